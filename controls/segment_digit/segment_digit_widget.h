@@ -1,0 +1,39 @@
+#pragma once
+// The Qt face of ctlSport: paints the control's background and visible segments and tells it
+// its size. The control keeps all the state; the widget only translates.
+
+#include <cstdint>
+#include <string_view>
+
+#include <QColor>
+#include <QWidget>
+
+#include "controls/segment_digit/ctl_sport.h"
+
+class QPaintEvent;
+class QResizeEvent;
+
+namespace kelmora {
+
+class SegmentDigitWidget : public QWidget, public SportHost {
+public:
+    // resolveColour turns a colour word into a QColor; the host window owns that mapping.
+    SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(std::uint32_t), QWidget* parent);
+    ~SegmentDigitWidget() override;
+
+    SegmentDigitWidget(const SegmentDigitWidget&) = delete;
+    SegmentDigitWidget& operator=(const SegmentDigitWidget&) = delete;
+
+    void PropertyChanged(std::string_view name) override;
+    void Repaint() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ctlSport& m_control;
+    QColor (*m_resolveColour)(std::uint32_t);
+};
+
+}  // namespace kelmora

@@ -1,0 +1,15 @@
+// Kelmora: one window, one game object; nothing moves until the player clicks Start.
+
+#include <QApplication>
+
+#include "display/qt/qt_game_window.h"
+#include "engine/frmOnePlayer.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    kelmora::QtGameWindow window;
+    kelmora::frmOnePlayer form{window.Layer()};
+    window.Attach(form);
+    window.show();
+    return QApplication::exec();
+}

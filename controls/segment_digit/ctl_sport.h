@@ -1,0 +1,67 @@
+#pragma once
+// ctlSport: one slanted segment digit drawn from nine straight lines. It shows a digit 0..9,
+// the thousands separator (10), all segments (100) or nothing. It knows nothing of the game.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "controls/segment_digit/property_bag.h"
+
+namespace kelmora {
+
+// Names in the order of the design table; the glyph table and the recolouring order refer to them.
+enum class SegmentName : std::size_t { top, topright, botright, bottom, botleft, topleft, center, topcenter, botcenter };
+inline constexpr std::size_t kSegmentCount = 9;
+
+struct SegmentLine {
+    float X1, Y1, X2, Y2;       // twips from the control's top-left corner, y downward
+    std::uint32_t BorderColor;  // colour word 0x00BBGGRR or 0x800000nn
+    bool Visible;
+};
+
+// What the control tells the window that hosts it.
+class SportHost {
+public:
+    // A stored property changed: "Number", "BackColor" or "ForeColor".
+    virtual void PropertyChanged(std::string_view name) = 0;
+    // The control's picture (background, segment visibility or colour) changed.
+    virtual void Repaint() = 0;
+
+protected:
+    ~SportHost() = default;
+};
+
+class ctlSport {
+public:
+    ctlSport();
+
+    void SetHost(SportHost* host) { m_host = host; }
+
+    void Refresh();
+    std::int32_t Number() const;
+    void SetNumber(std::int32_t n);
+    std::uint32_t BackColor() const { return m_backColor; }
+    void SetBackColor(std::uint32_t colour);
+    std::uint32_t ForeColor() const { return m_foreColor; }
+    void SetForeColor(std::uint32_t colour);
+
+    // Events of the control itself.
+    void UserControl_Resize(float widthTwips, float heightTwips);
+    void UserControl_InitProperties();
+    void UserControl_ReadProperties(const PropertyBag& bag);
+    void UserControl_WriteProperties(PropertyBag& bag) const;
+
+    const std::array<SegmentLine, kSegmentCount>& Segments() const { return m_segments; }
+    const SegmentLine& Segment(SegmentName name) const { return m_segments[static_cast<std::size_t>(name)]; }
+
+private:
+    float m_number;
+    std::uint32_t m_backColor;
+    std::uint32_t m_foreColor;
+    std::array<SegmentLine, kSegmentCount> m_segments;
+    SportHost* m_host = nullptr;
+};
+
+}  // namespace kelmora

@@ -1,0 +1,90 @@
+#include "display/qt/qt_controls.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QPalette>
+#include <QTime>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "display/qt/colours.h"
+
+namespace kelmora {
+
+QtTimer::QtTimer(std::int32_t intervalMs, std::function<void()> onTick) {
+    // The coarse default is 5 % off, and the soft drop runs at 1 ms.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(intervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, std::move(onTick));
+}
+
+void QtTimer::SetEnabled(bool on) {
+    // QTimer::start() restarts a running timer; enabling a timer that already runs must not.
+    if (!on)
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+// QTimer restarts a running timer when its interval is set, and leaves a stopped one stopped,
+// as the game expects.
+void QtTimer::SetInterval(std::int32_t milliseconds) { m_timer.setInterval(milliseconds); }
+
+QtLabel::QtLabel(const LabelLayout& layout, QWidget* parent) : m_label(parent) {
+    m_label.setGeometry(ToPixels(layout.rect.left), ToPixels(layout.rect.top), ToPixels(layout.rect.width),
+                        ToPixels(layout.rect.height));
+    QFont font;
+    font.setFamilies({QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size()))});
+    // The layout is in pixels at 96 dpi, so the font is too: 20.25 pt there is 27 px, whatever
+    // dpi the screen reports. Qt scales both on high-dpi screens.
+    font.setPixelSize(static_cast<int>(kLabelFontPoints * 96.0 / 72.0));
+    font.setWeight(QFont::Normal);
+    m_label.setFont(font);
+    m_label.setTextFormat(Qt::PlainText);
+    m_label.setWordWrap(true);
+    m_label.setAlignment(Qt::AlignTop | (layout.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft));
+    m_label.setAutoFillBackground(true);  // labels are opaque
+    m_label.setFocusPolicy(Qt::NoFocus);
+    SetCaption(layout.caption);
+    SetBackColor(layout.backColor);
+    SetForeColor(layout.foreColor);
+}
+
+void QtLabel::SetCaption(std::string_view text) {
+    m_label.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtLabel::SetBackColor(ColourWord colour) {
+    QPalette palette = m_label.palette();
+    palette.setColor(QPalette::Window, ToQColor(colour));
+    m_label.setPalette(palette);
+}
+
+void QtLabel::SetForeColor(ColourWord colour) {
+    QPalette palette = m_label.palette();
+    palette.setColor(QPalette::WindowText, ToQColor(colour));
+    m_label.setPalette(palette);
+}
+
+QtButton::QtButton(QWidget* parent, std::function<void()> onClick) : m_button(parent) {
+    m_button.setText(QString::fromUtf8(kStartButtonCaption.data(), static_cast<qsizetype>(kStartButtonCaption.size())));
+    m_button.setGeometry(ToPixels(kStartButtonRect.left), ToPixels(kStartButtonRect.top),
+                         ToPixels(kStartButtonRect.width), ToPixels(kStartButtonRect.height));
+    // The game's keys belong to the window: the button must never hold the keyboard focus.
+    m_button.setFocusPolicy(Qt::NoFocus);
+    QObject::connect(&m_button, &QPushButton::clicked, std::move(onClick));
+}
+
+float QtClock::TimeOfDay() { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; }
+
+void QtClock::WaitOneSecond() {
+    // A monotonic clock: no busy loop, and midnight cannot stretch the wait.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        std::this_thread::sleep_for(end - now);
+}
+
+void QtEventPump::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+}  // namespace kelmora

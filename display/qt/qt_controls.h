@@ -1,0 +1,62 @@
+#pragma once
+// The Qt side of the window layer's controls and services.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "display/layout.h"
+#include "display/window_layer.h"
+
+namespace kelmora {
+
+class QtTimer final : public Timer {
+public:
+    QtTimer(std::int32_t intervalMs, std::function<void()> onTick);
+    void SetEnabled(bool on) override;
+    bool Enabled() const override { return m_timer.isActive(); }
+    void SetInterval(std::int32_t milliseconds) override;
+    std::int32_t Interval() const override { return m_timer.interval(); }
+
+private:
+    QTimer m_timer;
+};
+
+class QtLabel final : public Label {
+public:
+    QtLabel(const LabelLayout& layout, QWidget* parent);
+    void SetCaption(std::string_view text) override;
+    void SetBackColor(ColourWord colour) override;
+    void SetForeColor(ColourWord colour) override;
+    QLabel& Widget() { return m_label; }
+
+private:
+    QLabel m_label;
+};
+
+class QtButton final : public Button {
+public:
+    QtButton(QWidget* parent, std::function<void()> onClick);
+    void SetVisible(bool visible) override { m_button.setVisible(visible); }
+    QPushButton& Widget() { return m_button; }
+
+private:
+    QPushButton m_button;
+};
+
+class QtClock final : public Clock {
+public:
+    float TimeOfDay() override;
+    void WaitOneSecond() override;
+};
+
+class QtEventPump final : public EventPump {
+public:
+    void ProcessPendingEvents() override;
+};
+
+// Twips to logical pixels.
+constexpr int ToPixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
+
+}  // namespace kelmora

@@ -1,0 +1,183 @@
+#include "display/qt/qt_game_window.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "controls/segment_digit/segment_digit_widget.h"
+#include "display/qt/colours.h"
+#include "display/qt/key_codes.h"
+#include "engine/frmOnePlayer.h"
+
+namespace kelmora {
+
+namespace {
+template <std::size_t... I>
+std::array<QtLabel, kLabelCount> CreateLabels(QWidget* parent, std::index_sequence<I...>) {
+    return {QtLabel{kLabels[I], parent}...};
+}
+
+PropertyBag DigitStoredProperties() {
+    PropertyBag bag;
+    bag.WriteSingle("Number", kDigitStoredNumber, -1.0f);
+    bag.WriteLong("ForeColor", kDigitStoredForeColor, 0x0000FFFF);
+    return bag;
+}
+
+// Twips to device pixels. A fill covers the half-open pixel range between its rounded edges,
+// so boxes that share an edge value tile with no gap and no overlap.
+int ToDevice(float twips, qreal ratio) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
+}
+}  // namespace
+
+QtGameWindow::QtGameWindow()
+    : m_timDrop(kDropDesignIntervalMs, [this] { if (m_form != nullptr) m_form->timDrop_Timer(); }),
+      m_timWait(kWaitIntervalMs, [this] { if (m_form != nullptr) m_form->timWait_Timer(); }),
+      m_cmdStart(this, [this] { if (m_form != nullptr) m_form->cmdStart_Click(); }),
+      m_labels(CreateLabels(this, std::make_index_sequence<kLabelCount>{})) {
+    setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
+    setFixedSize(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
+    m_backColor = kWindowBackColor;
+    // Everything on the window is painted from the surface image.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const PropertyBag stored = DigitStoredProperties();
+    for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order) {
+        const ScoreRowPlace place = kScoreRowLeftToRight[order];
+        ctlSport& digit = Digit(place.isComma, place.index);
+        digit.UserControl_ReadProperties(stored);
+        auto widget = std::make_unique<SegmentDigitWidget>(digit, &ToQColor, this);
+        widget->setGeometry(ToPixels(ScoreRowLeft(order)), ToPixels(kDigitTopTwips), ToPixels(kDigitSizeTwips),
+                            ToPixels(kDigitSizeTwips));
+        digit.UserControl_Resize(static_cast<float>(kDigitSizeTwips), static_cast<float>(kDigitSizeTwips));
+        m_digitWidgets[order] = std::move(widget);
+    }
+
+    // The window sees every key first, whatever child has the focus.
+    for (QObject* child : children()) child->installEventFilter(this);
+
+    CreateSurface();
+}
+
+QtGameWindow::~QtGameWindow() = default;
+
+ctlSport& QtGameWindow::Digit(bool isComma, std::size_t index) {
+    return isComma ? m_ctlScoreComma[index] : m_ctlScore[index];
+}
+
+WindowLayer QtGameWindow::Layer() {
+    auto label = [this](LabelId id) -> Label& { return LabelOf(id); };
+    return WindowLayer{
+        .surface = *this,
+        .timDrop = m_timDrop,
+        .timWait = m_timWait,
+        .cmdStart = m_cmdStart,
+        .lblLineLabel = label(LabelId::lblLineLabel),
+        .lblLines = label(LabelId::lblLines),
+        .lblLevelLabel = label(LabelId::lblLevelLabel),
+        .lblLevel = label(LabelId::lblLevel),
+        .lblNext = label(LabelId::lblNext),
+        .lblScoring = ControlArray<Label, 4>{{&label(LabelId::lblScoring0), &label(LabelId::lblScoring1),
+                                             &label(LabelId::lblScoring2), &label(LabelId::lblScoring3)}},
+        .ctlScore = ControlArray<ctlSport, 12>{{&m_ctlScore[0], &m_ctlScore[1], &m_ctlScore[2], &m_ctlScore[3],
+                                                &m_ctlScore[4], &m_ctlScore[5], &m_ctlScore[6], &m_ctlScore[7],
+                                                &m_ctlScore[8], &m_ctlScore[9], &m_ctlScore[10], &m_ctlScore[11]}},
+        .ctlScoreComma = ControlArray<ctlSport, 3>{{&m_ctlScoreComma[0], &m_ctlScoreComma[1], &m_ctlScoreComma[2]}},
+        .clock = m_clock,
+        .random = m_random,
+        .events = m_events,
+    };
+}
+
+void QtGameWindow::Attach(frmOnePlayer& form) {
+    m_form = &form;
+    m_form->Form_Load();
+}
+
+void QtGameWindow::CreateSurface() {
+    const qreal ratio = devicePixelRatioF();
+    m_surface = QImage(QSize(width(), height()) * ratio, QImage::Format_RGB32);
+    m_surface.setDevicePixelRatio(ratio);
+    m_surface.fill(ToQRgb(m_backColor));
+    m_surfaceIsNew = true;
+}
+
+void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
+    const qreal ratio = m_surface.devicePixelRatio();
+    const int left = std::max(0, ToDevice(std::min(x1, x2), ratio));
+    const int right = std::min(m_surface.width(), ToDevice(std::max(x1, x2), ratio));
+    const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
+    const int bottom = std::min(m_surface.height(), ToDevice(std::max(y1, y2), ratio));
+    if (left >= right || top >= bottom) return;
+    const QRgb rgb = ToQRgb(colour);
+    for (int y = top; y < bottom; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
+        std::fill(line + left, line + right, rgb);
+    }
+    // Only the filled region is repainted, on the next pass of the event loop.
+    if (!m_inPaint) {
+        const int logicalLeft = static_cast<int>(std::floor(left / ratio));
+        const int logicalTop = static_cast<int>(std::floor(top / ratio));
+        update(QRect(QPoint(logicalLeft, logicalTop),
+                     QPoint(static_cast<int>(std::ceil(right / ratio)) - 1, static_cast<int>(std::ceil(bottom / ratio)) - 1)));
+    }
+}
+
+void QtGameWindow::SetBackColor(ColourWord colour) {
+    m_backColor = colour;
+    m_surface.fill(ToQRgb(colour));
+    if (!m_inPaint) update();
+}
+
+void QtGameWindow::paintEvent(QPaintEvent* event) {
+    m_inPaint = true;
+    // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
+    // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
+    if (m_surface.devicePixelRatio() != devicePixelRatioF()) CreateSurface();
+    if (m_surfaceIsNew && m_form != nullptr) {
+        m_surfaceIsNew = false;
+        m_form->Form_Paint();
+    }
+    m_inPaint = false;
+
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    const qreal ratio = m_surface.devicePixelRatio();
+    painter.drawImage(QRectF(exposed), m_surface,
+                      QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+    // The walls are one-pixel lines, one pixel outside the well, so no fill ever reaches them.
+    for (const WallLine& line : kWallLines) {
+        const QPoint from(ToPixels(line.x1), ToPixels(line.y1));
+        const QPoint to(ToPixels(line.x2), ToPixels(line.y2));
+        painter.fillRect(QRect(from, to), ToQColor(kWallColor));
+    }
+}
+
+void QtGameWindow::keyPressEvent(QKeyEvent* event) {
+    if (m_form != nullptr) m_form->Form_KeyDown(GameKeyCode(*event));
+}
+
+void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
+    // A held key makes X11 send release/press pairs marked as auto-repeat; the game wants
+    // repeated key-downs and one key-up at the real release.
+    if (!event->isAutoRepeat() && m_form != nullptr) m_form->Form_KeyUp(GameKeyCode(*event));
+}
+
+bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        keyReleaseEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kelmora

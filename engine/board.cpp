@@ -1,0 +1,62 @@
+#include "engine/frmOnePlayer.h"
+
+#include <cassert>
+#include <cstddef>
+
+namespace kelmora {
+
+frmOnePlayer::frmOnePlayer(const WindowLayer& window)
+    : surface(window.surface),
+      timDrop(window.timDrop),
+      timWait(window.timWait),
+      cmdStart(window.cmdStart),
+      lblLineLabel(window.lblLineLabel),
+      lblLines(window.lblLines),
+      lblLevelLabel(window.lblLevelLabel),
+      lblLevel(window.lblLevel),
+      lblNext(window.lblNext),
+      lblScoring(window.lblScoring),
+      ctlScore(window.ctlScore),
+      ctlScoreComma(window.ctlScoreComma),
+      clock(window.clock),
+      random(window.random),
+      events(window.events) {}
+
+namespace {
+std::size_t CellIndex(std::int32_t x, std::int32_t y) {
+    // The only place that turns well coordinates (x 1..9, y 1..27, row 1 the floor) into an index.
+    assert(x >= 1 && x <= kWellColumns && y >= 1 && y <= kGridRows);
+    return static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1));
+}
+}  // namespace
+
+std::int32_t& frmOnePlayer::BoardAt(std::int32_t x, std::int32_t y) { return Board[CellIndex(x, y)]; }
+std::int32_t frmOnePlayer::BoardAt(std::int32_t x, std::int32_t y) const { return Board[CellIndex(x, y)]; }
+std::int32_t& frmOnePlayer::DrawnBoardAt(std::int32_t x, std::int32_t y) { return DrawnBoard[CellIndex(x, y)]; }
+
+bool frmOnePlayer::IsBlocked(std::int32_t x, std::int32_t y) const {
+    const std::int32_t code = BoardAt(x, y);
+    return code >= 1 && code <= 9;  // falling cells are 11..17, so a piece never blocks itself
+}
+
+void frmOnePlayer::LiftPiece() {
+    for (std::size_t i = 0; i < 4; ++i) BoardAt(PieceX[i], PieceY[i]) = 0;
+}
+
+void frmOnePlayer::PlacePiece() {
+    for (std::size_t i = 0; i < 4; ++i) BoardAt(PieceX[i], PieceY[i]) = PieceKind + kFallingCodeOffset;
+}
+
+void frmOnePlayer::MovePiece(std::int32_t dx, std::int32_t dy) {
+    // Lifting all four cells before placing any makes the cell order irrelevant where old and
+    // new cells overlap.
+    LiftPiece();
+    for (std::size_t i = 0; i < 4; ++i) {
+        PieceX[i] += dx;
+        PieceY[i] += dy;
+    }
+    PlacePiece();
+    DrawChangedCells();
+}
+
+}  // namespace kelmora

@@ -1,0 +1,124 @@
+#pragma once
+// The game window: the well, the falling piece, every game-state member and the procedures of
+// play and display. It talks to its window only through the window layer.
+
+#include <array>
+#include <cstdint>
+
+#include "display/window_layer.h"
+#include "engine/pieces.h"
+
+namespace kelmora {
+
+class frmOnePlayer {
+public:
+    explicit frmOnePlayer(const WindowLayer& window);
+    frmOnePlayer(const frmOnePlayer&) = delete;
+    frmOnePlayer& operator=(const frmOnePlayer&) = delete;
+
+    // Events of the window and its controls, called by the window's event loop.
+    //                                                                      engine/game_flow.cpp
+    void cmdStart_Click();
+    void timDrop_Timer();
+    void timWait_Timer();
+    void Form_Paint();
+    //                                                                      engine/keys.cpp
+    void Form_KeyDown(std::int32_t KeyCode);
+    void Form_KeyUp(std::int32_t KeyCode);
+    //                                                                      display/score_display.cpp
+    void Form_Load();
+
+    // Start, spawning and gravity.                                          engine/game_flow.cpp
+    void ChooseNextPiece();
+    void SpawnPiece();
+
+    // The well's one door, and moving the piece.                            engine/board.cpp
+    std::int32_t& BoardAt(std::int32_t x, std::int32_t y);
+    std::int32_t BoardAt(std::int32_t x, std::int32_t y) const;
+    std::int32_t& DrawnBoardAt(std::int32_t x, std::int32_t y);
+    bool IsBlocked(std::int32_t x, std::int32_t y) const;
+    void LiftPiece();
+    void PlacePiece();
+    // Lift, shift all four cells, place, draw the changed cells.
+    void MovePiece(std::int32_t dx, std::int32_t dy);
+
+    // Rotation.                                                             engine/rotation.cpp
+    void RotatePiece(std::int32_t direction);
+
+    // Locking, line clearing and game over.                                 engine/locking.cpp
+    void LockPiece();
+
+    // Scoring, combos and levels.                                           engine/scoring.cpp
+    void AddScore(std::int64_t points);
+    void ScoreLines(std::int32_t rows);
+    void ApplyLevel();
+
+    // Drawing the well and the preview.                                     display/board_view.cpp
+    void DrawBoard();
+    void DrawChangedCells();
+    void DrawPreview();
+    void FillCell(std::int32_t x, std::int32_t y, ColourWord colour);
+    void FillRowBand(std::int32_t row);
+    void FillPauseCover();
+
+    // The score row.                                                        display/score_display.cpp
+    void RefreshScore();
+
+    // The level's colours.                                                  display/theme.cpp
+    void ApplyTheme();
+
+    // ---- State: every member is zero (flags false) when the window is created. -------------
+
+    // Cell codes of the well, x fastest: 0 empty, 1..7 settled, kind + 10 falling. Row 27 is
+    // never written and reads empty.
+    std::array<std::int32_t, kGridCells> Board{};
+    // What the drawing procedures last drew at each cell.
+    std::array<std::int32_t, kGridCells> DrawnBoard{};
+
+    // The falling piece: cell i of the design is index i - 1 here.
+    std::array<std::int32_t, 4> PieceX{};
+    std::array<std::int32_t, 4> PieceY{};
+    std::int32_t PieceKind = 0;
+    std::int32_t NextKind = 0;
+    std::int32_t Orientation = 0;
+
+    std::int32_t Score = 0;  // the part below one billion
+    std::int32_t ScoreBillions = 0;
+    std::int32_t Level = 0;
+    std::int32_t LinesCleared = 0;
+    std::int32_t NextLevelAt = 0;
+    std::int32_t DropInterval = 0;
+    bool SoftDrop = false;
+    ColourWord LevelBackColor = 0;
+    bool GameRunning = false;
+    bool Paused = false;
+    bool SpawnPending = false;
+    std::int32_t ComboCount = 0;
+    std::int32_t ComboWeight = 0;
+    std::int32_t KeyLeft = 0;
+    std::int32_t KeyRight = 0;
+    std::int32_t KeySoftDrop = 0;
+    std::int32_t KeyRotateOther = 0;
+    std::int32_t KeyRotate = 0;
+
+    // ---- The window's controls and services. -------------------------------------------------
+    Surface& surface;
+    Timer& timDrop;
+    Timer& timWait;
+    Button& cmdStart;
+    Label& lblLineLabel;
+    Label& lblLines;
+    Label& lblLevelLabel;
+    Label& lblLevel;
+    Label& lblNext;
+    ControlArray<Label, 4> lblScoring;
+    ControlArray<ctlSport, 12> ctlScore;
+    ControlArray<ctlSport, 3> ctlScoreComma;
+    Clock& clock;
+    Random& random;
+    EventPump& events;
+};
+
+inline constexpr std::int32_t kPauseKey = 80;  // 'P'
+
+}  // namespace kelmora

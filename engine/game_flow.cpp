@@ -1,0 +1,100 @@
+// Start, spawning, gravity and the spawn delay.
+
+#include <cstddef>
+
+#include "engine/frmOnePlayer.h"
+#include "engine/number_text.h"
+#include "engine/scoring_tables.h"
+
+namespace kelmora {
+
+void frmOnePlayer::cmdStart_Click() {
+    KeyLeft = 74;         // J
+    KeyRight = 76;        // L
+    KeySoftDrop = 75;     // K
+    KeyRotateOther = 79;  // O
+    KeyRotate = 73;       // I
+    lblScoring[3].SetCaption("");
+    random.Seed(clock.TimeOfDay());
+    GameRunning = true;
+    NextLevelAt = kLinesPerLevel;
+    Level = 0;
+    LinesCleared = 0;
+    Score = 0;
+    ScoreBillions = 0;
+    lblLevel.SetCaption(CountText(0));
+    lblLines.SetCaption(CountText(0));
+    for (std::int32_t y = 1; y <= kWellRows; ++y) {
+        for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+            BoardAt(x, y) = 0;
+            DrawnBoardAt(x, y) = 0;
+        }
+    }
+    DropInterval = kStartDropIntervalMs;
+    Paused = false;
+    SpawnPending = true;
+    cmdStart.SetVisible(false);
+    AddScore(0);
+    ApplyLevel();
+    DrawBoard();
+    ChooseNextPiece();
+    SpawnPiece();
+}
+
+void frmOnePlayer::ChooseNextPiece() {
+    const float r = random.Next();
+    NextKind = static_cast<std::int32_t>(r * kKinds) + 1;
+    DrawPreview();
+}
+
+void frmOnePlayer::SpawnPiece() {
+    PieceKind = NextKind;
+    ChooseNextPiece();
+    Orientation = 1;
+    const PieceCells& cells = SpawnCellsOf(PieceKind);
+    for (std::size_t i = 0; i < 4; ++i) {
+        PieceX[i] = cells[i].x;
+        PieceY[i] = cells[i].y;
+    }
+    PlacePiece();  // not tested first: whatever the spawn cells held is overwritten
+    timDrop.SetInterval(DropInterval);
+    timDrop.SetEnabled(true);
+    DrawChangedCells();
+    SpawnPending = false;
+}
+
+void frmOnePlayer::timDrop_Timer() {
+    if (timWait.Enabled()) return;
+    // Choice: from the start of a lock to the end of the next spawn no piece falls. A tick here
+    // can only come from the lock's pass over pending events (after a release of the soft-drop
+    // key), and it must not act on the cells the lock has just settled.
+    if (SpawnPending) return;
+    timDrop.SetEnabled(false);
+    if (Paused) return;
+
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (PieceY[i] == 1 || IsBlocked(PieceX[i], PieceY[i] - 1)) {
+            timDrop.SetEnabled(false);
+            LockPiece();
+            return;
+        }
+    }
+    // Not MovePiece: the points are added between the place and the draw.
+    LiftPiece();
+    for (std::size_t i = 0; i < 4; ++i) --PieceY[i];
+    PlacePiece();
+    AddScore(SoftDrop ? kSoftDropPoints : kDropPoints);
+    DrawChangedCells();
+    timDrop.SetEnabled(true);
+}
+
+void frmOnePlayer::timWait_Timer() {
+    if (Paused) return;
+    timWait.SetEnabled(false);
+    timDrop.SetEnabled(true);
+    SpawnPiece();
+}
+
+void frmOnePlayer::Form_Paint() { DrawBoard(); }
+
+}  // namespace kelmora

@@ -1,0 +1,56 @@
+// The player's keys: move, soft drop, turn and pause.
+
+#include <cstddef>
+
+#include "engine/frmOnePlayer.h"
+#include "engine/scoring_tables.h"
+
+namespace kelmora {
+
+void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
+    if (!GameRunning) return;
+
+    if (!SpawnPending && !Paused) {
+        if (KeyCode == KeyLeft || KeyCode == KeyRight) {
+            const std::int32_t dx = KeyCode == KeyLeft ? -1 : +1;
+            const std::int32_t wall = KeyCode == KeyLeft ? 1 : kWellColumns;
+            for (std::size_t i = 0; i < 4; ++i)
+                if (PieceX[i] == wall || IsBlocked(PieceX[i] + dx, PieceY[i])) return;
+            MovePiece(dx, 0);
+        } else if (KeyCode == KeySoftDrop) {
+            SoftDrop = true;
+            timDrop.SetEnabled(false);
+            timDrop.SetInterval(kSoftDropIntervalMs);
+            timDrop.SetEnabled(true);
+        } else if (KeyCode == KeyRotateOther) {
+            RotatePiece(+1);
+        } else if (KeyCode == KeyRotate) {
+            RotatePiece(-1);
+        }
+    }
+
+    if (KeyCode == kPauseKey) {
+        if (Paused) {
+            Paused = false;
+            DrawBoard();
+            // Choice: a drop tick during the pause stopped gravity; a falling piece must not hang
+            // after the pause until a key is touched. timDrop still holds the interval to use.
+            if (!SpawnPending && !timDrop.Enabled()) timDrop.SetEnabled(true);
+        } else {
+            Paused = true;
+            FillPauseCover();
+        }
+    }
+}
+
+void frmOnePlayer::Form_KeyUp(std::int32_t KeyCode) {
+    if (KeyCode != KeySoftDrop) return;
+    SoftDrop = false;
+    if (GameRunning) {
+        timDrop.SetEnabled(false);
+        timDrop.SetInterval(DropInterval);
+        timDrop.SetEnabled(true);
+    }
+}
+
+}  // namespace kelmora

@@ -1,0 +1,155 @@
+// Drawing the well and the preview: geometry, colours and which cells a draw touches.
+
+#include <gtest/gtest.h>
+
+#include "display/well_geometry.h"
+#include "tests/support/test_window.h"
+
+namespace kelmora::test {
+namespace {
+
+void PlaceFixturePiece(frmOnePlayer& f, std::int32_t kind, const PieceCells& cells) {
+    f.PieceKind = kind;
+    for (std::size_t i = 0; i < 4; ++i) {
+        f.PieceX[i] = cells[i].x;
+        f.PieceY[i] = cells[i].y;
+    }
+    f.PlacePiece();
+}
+
+TEST(WellGeometry, EdgesAsHandedToTheFill) {
+    struct EdgeCase { const char* name; float actual, expected; };
+    const EdgeCase cases[] = {
+        {"X(0)", ColumnEdge(0), 4200.0f}, {"X(1)", ColumnEdge(1), 4560.0f}, {"X(9)", ColumnEdge(9), 7440.0f},
+        {"Y(0)", RowEdge(0), 8280.0f},    {"Y(1)", RowEdge(1), 7995.3848f}, {"Y(2)", RowEdge(2), 7710.769f},
+        {"Y(13)", RowEdge(13), 4580.0f},  {"Y(25)", RowEdge(25), 1164.6154f}, {"Y(26)", RowEdge(26), 880.0f},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.actual, c.expected);  // exact: neighbours must meet on the same value
+    }
+    for (std::int32_t n = 0; n <= 9; ++n) EXPECT_EQ(ColumnEdge(n), static_cast<float>(4200 + 360 * n));
+}
+
+TEST(WellGeometry, CellBoxesBandsAndCover) {
+    struct BoxCase { const char* name; Box actual, expected; };
+    const BoxCase cases[] = {
+        {"cell 1,1", CellBox(1, 1), {4200, 8280, 4560, 7995.3848f}},
+        {"cell 9,26", CellBox(9, 26), {7080, 1164.6154f, 7440, 880}},
+        {"cell 5,14", CellBox(5, 14), {5640, RowEdge(13), 6000, RowEdge(14)}},
+        {"band of row 3", RowBand(3), {4200, RowEdge(2), 7440, RowEdge(3)}},
+        {"well cover", kWellCover, {4200, 880, 7440, 8280}},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.actual.x1, c.expected.x1);
+        EXPECT_EQ(c.actual.y1, c.expected.y1);
+        EXPECT_EQ(c.actual.x2, c.expected.x2);
+        EXPECT_EQ(c.actual.y2, c.expected.y2);
+    }
+}
+
+TEST(Preview, EachKindFillsTheBoxThenItsShape) {
+    struct PreviewCase { std::int32_t kind; std::vector<Box> shape; };
+    const PreviewCase cases[] = {
+        {1, {{1000, 6640, 1360, 7360}, {640, 6280, 1000, 7000}}},
+        {2, {{1000, 6280, 1360, 7000}, {640, 6640, 1000, 7360}}},
+        {3, {{640, 7000, 1720, 7360}, {1360, 6640, 1720, 7000}}},
+        {4, {{640, 7000, 1720, 7360}, {640, 6640, 1000, 7000}}},
+        {5, {{640, 6640, 1720, 7000}, {1000, 6280, 1360, 6640}}},
+        {6, {{640, 6640, 1360, 7360}}},
+        {7, {{320, 7000, 1360, 7360}}},  // the bar starts at the box's edge and is 1040 long
+    };
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestGame game;
+        game.form.LevelBackColor = 0x00000040;
+        game.form.NextKind = c.kind;
+        game.form.DrawPreview();
+        const auto& fills = game.window.fills;
+        ASSERT_EQ(fills.size(), 1 + c.shape.size());
+        EXPECT_EQ(fills[0].x1, 320);
+        EXPECT_EQ(fills[0].y1, 6280);
+        EXPECT_EQ(fills[0].x2, 1720);
+        EXPECT_EQ(fills[0].y2, 7360);
+        EXPECT_EQ(fills[0].colour, 0x00000040u);
+        for (std::size_t i = 0; i < c.shape.size(); ++i) {
+            EXPECT_EQ(fills[1 + i].x1, c.shape[i].x1);
+            EXPECT_EQ(fills[1 + i].y1, c.shape[i].y1);
+            EXPECT_EQ(fills[1 + i].x2, c.shape[i].x2);
+            EXPECT_EQ(fills[1 + i].y2, c.shape[i].y2);
+            EXPECT_EQ(fills[1 + i].colour, KindColour(c.kind));
+        }
+    }
+}
+
+TEST(DrawChangedCells, NothingChangedFillsNothing) {
+    TestGame game;
+    PlaceFixturePiece(game.form, 3, SpawnCellsOf(3));
+    game.form.DrawChangedCells();
+    game.window.fills.clear();
+    game.form.DrawChangedCells();
+    EXPECT_TRUE(game.window.fills.empty());
+}
+
+TEST(DrawChangedCells, ASpawnFillsItsFourCells) {
+    TestGame game;
+    game.form.BoardAt(5, 24) = 2;  // a settled cell under the spawn is redrawn in the falling colour
+    game.form.DrawChangedCells();
+    game.window.fills.clear();
+    PlaceFixturePiece(game.form, 1, SpawnCellsOf(1));
+    game.form.DrawChangedCells();
+    ASSERT_EQ(game.window.fills.size(), 4u);
+    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(1));
+}
+
+TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
+    TestGame game;
+    frmOnePlayer& f = game.form;
+    f.LevelBackColor = 0x00400000;
+    PlaceFixturePiece(f, 7, {{{5, 12}, {5, 11}, {5, 10}, {5, 9}}});
+    f.DrawChangedCells();
+    game.window.fills.clear();
+    f.MovePiece(0, -1);
+    ASSERT_EQ(game.window.fills.size(), 2u);
+    const FillRecord entered = game.window.fills[0];  // rows are drawn bottom to top
+    const FillRecord vacated = game.window.fills[1];
+    EXPECT_EQ(entered.colour, KindColour(7));
+    EXPECT_EQ(entered.y2, CellBox(5, 8).y2);
+    EXPECT_EQ(vacated.colour, 0x00400000u);
+    EXPECT_EQ(vacated.y2, CellBox(5, 12).y2);
+}
+
+TEST(DrawChangedCells, CodesWithoutAColourFillNothingButAreRecorded) {
+    for (std::int32_t code : {8, 9, -3, 18}) {
+        SCOPED_TRACE(code);
+        TestGame game;
+        game.form.BoardAt(3, 7) = code;
+        game.form.DrawChangedCells();
+        EXPECT_TRUE(game.window.fills.empty());
+        EXPECT_EQ(game.form.DrawnBoardAt(3, 7), code);
+    }
+}
+
+TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
+    TestGame game;
+    frmOnePlayer& f = game.form;
+    f.LevelBackColor = 0x00004000;
+    f.BoardAt(1, 1) = 4;
+    PlaceFixturePiece(f, 5, SpawnCellsOf(5));
+    const auto before = f.Board;
+    f.DrawBoard();
+    const auto& fills = game.window.fills;
+    ASSERT_EQ(fills.size(), 234u);
+    EXPECT_EQ(fills[0].y1, CellBox(1, 1).y1);   // (1, 1) first
+    EXPECT_EQ(fills[1].y2, CellBox(1, 2).y2);   // then up the first column
+    EXPECT_EQ(fills[26].x1, CellBox(2, 1).x1);  // then the second column
+    EXPECT_EQ(f.Board, before);
+    EXPECT_EQ(f.DrawnBoard, f.Board);
+    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(5));
+    EXPECT_EQ(game.window.CellColour(1, 1), KindColour(4));
+    EXPECT_EQ(game.window.CellColour(9, 26), 0x00004000u);
+}
+
+}  // namespace
+}  // namespace kelmora::test

@@ -1,0 +1,236 @@
+// Start, spawning, gravity and the spawn delay, against the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "display/well_geometry.h"
+#include "tests/support/test_window.h"
+
+namespace kelmora::test {
+namespace {
+
+std::int32_t LowestRow(const frmOnePlayer& f) {
+    std::int32_t lowest = kGridRows;
+    for (std::int32_t y : f.PieceY) lowest = std::min(lowest, y);
+    return lowest;
+}
+
+TEST(Start, SetsUpAGameAndSpawnsTheFirstPiece) {
+    TestGame game;
+    game.window.lblScoring(3).caption = "GAME OVER";
+    game.window.ScriptKinds({3, 5, 2});
+    game.window.nowMs = 4321;
+    game.form.cmdStart_Click();
+    const frmOnePlayer& f = game.form;
+    EXPECT_EQ(f.KeyLeft, 74);
+    EXPECT_EQ(f.KeyRight, 76);
+    EXPECT_EQ(f.KeySoftDrop, 75);
+    EXPECT_EQ(f.KeyRotateOther, 79);
+    EXPECT_EQ(f.KeyRotate, 73);
+    EXPECT_EQ(game.window.lblScoring(3).caption, "");
+    EXPECT_EQ(game.window.seeds, 1);
+    EXPECT_FLOAT_EQ(game.window.lastSeed, 12 * 3600 + 4.321f);
+    EXPECT_TRUE(f.GameRunning);
+    EXPECT_FALSE(f.Paused);
+    EXPECT_FALSE(f.SpawnPending);
+    EXPECT_EQ(f.NextLevelAt, 8);
+    EXPECT_EQ(f.DropInterval, 1000);
+    EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " 0");
+    EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, " 0");
+    EXPECT_FALSE(game.window.cmdStart.visible);
+    EXPECT_TRUE(game.window.timDrop.enabled);
+    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    EXPECT_FALSE(game.window.timWait.enabled);
+    // The first kind falls, the second is in the preview, the third is still unchosen.
+    EXPECT_EQ(f.PieceKind, 3);
+    EXPECT_EQ(f.NextKind, 5);
+    EXPECT_EQ(f.Orientation, 1);
+    EXPECT_EQ(game.window.fills.back().colour, KindColour(3));  // the spawn's cells come last
+    for (const Cell& c : SpawnCellsOf(3)) EXPECT_EQ(f.BoardAt(c.x, c.y), 13);
+    // The key help stays until the first lock.
+    EXPECT_EQ(game.window.lblScoring(0).caption, "J = Left, L = Right, K = Down");
+}
+
+TEST(Start, ThePreviewShowsTheKindAfterTheFallingOne) {
+    TestGame game;
+    game.window.ScriptKinds({7, 2});
+    game.form.cmdStart_Click();
+    std::vector<FillRecord> preview;
+    for (const FillRecord& r : game.window.fills)
+        if (r.x2 <= kPreviewBox.x2 && r.y1 >= kPreviewBox.y1) preview.push_back(r);
+    ASSERT_EQ(preview.size(), 2u + 3u);  // the first choice (kind 7: box and bar), then kind 2
+    EXPECT_EQ(preview.back().colour, KindColour(2));
+}
+
+TEST(Gravity, APieceFallsOneRowAnIntervalAndRestsOneIntervalBeforeItLocks) {
+    TestGame game;
+    game.window.ScriptKinds({6, 6, 6});
+    game.form.cmdStart_Click();
+    // The square spawns in rows 25-26 and needs 24 steps to reach the floor.
+    for (std::int32_t step = 1; step <= 24; ++step) {
+        game.window.AdvanceBy(999);
+        EXPECT_EQ(LowestRow(game.form), 25 - step + 1) << step;
+        game.window.AdvanceBy(1);
+        EXPECT_EQ(LowestRow(game.form), 25 - step) << step;
+    }
+    EXPECT_EQ(game.form.Score, 24 * 2);
+    game.window.AdvanceBy(999);
+    EXPECT_FALSE(game.form.SpawnPending);  // resting on the floor, still falling
+    game.window.AdvanceBy(1);
+    EXPECT_TRUE(game.form.SpawnPending);  // locked, no points for the landing tick
+    EXPECT_EQ(game.form.Score, 24 * 2);
+    EXPECT_EQ(game.form.BoardAt(4, 1), 6);
+    EXPECT_TRUE(game.window.timWait.enabled);
+    game.window.AdvanceBy(329);
+    EXPECT_TRUE(game.form.SpawnPending);
+    game.window.AdvanceBy(1);
+    EXPECT_FALSE(game.form.SpawnPending);
+    EXPECT_EQ(LowestRow(game.form), 25);
+    EXPECT_FALSE(game.window.timWait.enabled);
+    EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + 1000);
+}
+
+TEST(Gravity, DropPointsPerRowFollowTheLevelAndTheSoftDrop) {
+    struct PointsCase { std::int32_t level; bool softDrop; std::int32_t points; };
+    const PointsCase cases[] = {{0, false, 2}, {0, true, 10}, {5, false, 7}, {5, true, 35}};
+    for (const PointsCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.softDrop ? " soft" : ""));
+        TestGame game;
+        game.window.ScriptKinds({4, 4});
+        game.form.cmdStart_Click();
+        game.form.Level = c.level;
+        game.form.SoftDrop = c.softDrop;
+        game.window.FireNextTimer();
+        game.window.FireNextTimer();
+        EXPECT_EQ(game.form.Score, 2 * c.points);
+    }
+}
+
+TEST(Gravity, ATickDuringTheSpawnDelayChangesNothing) {
+    TestGame game;
+    game.window.ScriptKinds({6, 6, 6});
+    game.form.cmdStart_Click();
+    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    game.window.timDrop.SetEnabled(true);  // as a release of the soft-drop key in the delay leaves it
+    const auto board = game.form.Board;
+    const std::int32_t score = game.form.Score;
+    game.form.timDrop_Timer();
+    EXPECT_TRUE(game.window.timDrop.enabled);
+    EXPECT_EQ(game.form.Board, board);
+    EXPECT_EQ(game.form.Score, score);
+}
+
+TEST(Gravity, TicksDuringAPauseMoveNothing) {
+    TestGame game;
+    game.window.ScriptKinds({6, 6, 6});
+    game.form.cmdStart_Click();
+    game.form.Paused = true;
+    const auto board = game.form.Board;
+    game.window.AdvanceBy(5000);
+    EXPECT_EQ(game.form.Board, board);
+    EXPECT_FALSE(game.window.timDrop.enabled);  // the first tick stopped it
+
+    // Paused in the spawn delay: the piece enters at the first tick after the pause ends.
+    while (!game.window.timWait.enabled) {
+        game.form.Paused = false;
+        game.window.timDrop.SetEnabled(true);
+        game.window.FireNextTimer();
+    }
+    game.form.Paused = true;
+    game.window.AdvanceBy(330 * 5);
+    EXPECT_TRUE(game.form.SpawnPending);
+    EXPECT_TRUE(game.window.timWait.enabled);
+    game.form.Paused = false;
+    game.window.AdvanceBy(330);
+    EXPECT_FALSE(game.form.SpawnPending);
+}
+
+TEST(Spawn, OverwritesSettledCellsAndTheFirstMoveLeavesThemEmpty) {
+    TestGame game;
+    game.window.ScriptKinds({1, 1});
+    game.form.cmdStart_Click();
+    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    game.form.BoardAt(5, 24) = 3;  // a settled cell under the next spawn
+    game.window.FireNextTimer();   // the spawn
+    EXPECT_EQ(game.form.BoardAt(5, 24), 11);
+    game.window.FireNextTimer();  // it does not hold the piece up: one row down
+    EXPECT_EQ(game.form.PieceY[0], 23);
+    EXPECT_EQ(game.form.BoardAt(4, 26), 0);
+    EXPECT_EQ(std::count(game.form.Board.begin(), game.form.Board.end(), 3), 0);
+}
+
+TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {
+    TestGame game;
+    game.window.ScriptKinds({6, 6, 6});
+    game.form.cmdStart_Click();
+    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    game.form.BoardAt(4, 24) = 2;
+    game.window.AdvanceBy(330);
+    EXPECT_FALSE(game.form.SpawnPending);
+    game.window.AdvanceBy(999);
+    EXPECT_FALSE(game.form.SpawnPending);
+    game.window.AdvanceBy(1);
+    EXPECT_TRUE(game.form.SpawnPending);
+    EXPECT_EQ(game.form.BoardAt(4, 25), 6);
+}
+
+TEST(Lock, ADropTickInTheLockPassDoesNothing) {
+    TestGame game;
+    game.window.ScriptKinds({7, 7, 7});
+    game.form.cmdStart_Click();
+    game.form.LiftPiece();
+    for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
+    game.form.PieceX = {6, 7, 8, 9};
+    game.form.PieceY = {1, 1, 1, 1};
+    game.form.PlacePiece();
+    game.form.SoftDrop = true;
+    std::array<std::int32_t, kGridCells> inThePass{};
+    game.window.QueuePending([&] {
+        game.form.Form_KeyUp(75);  // restarts timDrop inside the lock
+        inThePass = game.form.Board;
+        game.form.timDrop_Timer();
+        EXPECT_EQ(game.form.Board, inThePass);
+        EXPECT_TRUE(game.window.timDrop.enabled);
+    });
+    game.window.FireNextTimer();  // the landing tick locks and clears row 1
+    EXPECT_EQ(game.window.passes, 1);
+    EXPECT_EQ(game.form.LinesCleared, 1);
+    for (std::int32_t x = 1; x <= kWellColumns; ++x) EXPECT_EQ(game.form.BoardAt(x, 1), 0);
+    EXPECT_TRUE(game.window.timWait.enabled);
+}
+
+TEST(WholeGame, RunsToGameOverUntouchedAndStartsAgainClean) {
+    TestGame game;
+    game.window.ScriptKinds(std::vector<std::int32_t>(200, 6));
+    game.form.cmdStart_Click();
+    std::int32_t ticks = 0;
+    while (game.form.GameRunning && ticks < 100000) {
+        ASSERT_TRUE(game.window.FireNextTimer());
+        ++ticks;
+    }
+    EXPECT_FALSE(game.form.GameRunning);
+    EXPECT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
+    EXPECT_TRUE(game.window.cmdStart.visible);
+    EXPECT_FALSE(game.window.timDrop.enabled);
+    EXPECT_FALSE(game.window.timWait.enabled);
+    // Squares stacked in columns 4..5: thirteen of them fill rows 1..26, the last one ends it.
+    EXPECT_EQ(game.form.BoardAt(4, 25), 6);
+    EXPECT_EQ(game.form.Score, 2 * (24 + 22 + 20 + 18 + 16 + 14 + 12 + 10 + 8 + 6 + 4 + 2));
+
+    game.window.ScriptKinds({2, 3});
+    game.form.cmdStart_Click();
+    EXPECT_TRUE(game.form.GameRunning);
+    EXPECT_EQ(game.form.Score, 0);
+    EXPECT_EQ(game.window.lblScoring(3).caption, "");
+    EXPECT_FALSE(game.window.cmdStart.visible);
+    for (std::int32_t y = 1; y <= kWellRows; ++y)
+        for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+            const std::int32_t code = game.form.BoardAt(x, y);
+            EXPECT_TRUE(code == 0 || code == 12) << x << "," << y;
+            EXPECT_EQ(game.window.CellColour(x, y), code == 0 ? 0u : KindColour(2));
+        }
+}
+
+}  // namespace
+}  // namespace kelmora::test

@@ -1,0 +1,239 @@
+// The player's keys in every state of a game.
+
+#include <gtest/gtest.h>
+
+#include "display/well_geometry.h"
+#include "tests/support/test_window.h"
+
+namespace kelmora::test {
+namespace {
+
+constexpr std::int32_t J = 74, L = 76, K = 75, O = 79, I = 73, P = 80;
+
+struct KeysFixture : TestGame {
+    KeysFixture() {
+        window.ScriptKinds({7, 6, 6, 6});
+        form.cmdStart_Click();
+        window.fills.clear();
+    }
+    void PieceAt(const PieceCells& cells) {
+        form.LiftPiece();
+        for (std::size_t i = 0; i < 4; ++i) {
+            form.PieceX[i] = cells[i].x;
+            form.PieceY[i] = cells[i].y;
+        }
+        form.PlacePiece();
+        form.DrawChangedCells();
+        window.fills.clear();
+    }
+    void RunToSpawnDelay() {
+        while (!window.timWait.enabled) ASSERT_TRUE(window.FireNextTimer());
+        window.fills.clear();
+    }
+};
+
+TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
+    struct MoveCase { const char* name; PieceCells cells; Cell settled; std::int32_t key, dx; };
+    const MoveCase cases[] = {
+        {"left from column 1", {{{1, 10}, {2, 10}, {3, 10}, {4, 10}}}, {0, 0}, J, 0},
+        {"right from column 9", {{{6, 10}, {7, 10}, {8, 10}, {9, 10}}}, {0, 0}, L, 0},
+        {"left into a settled cell", {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {2, 10}, J, 0},
+        {"right into a settled cell", {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {7, 10}, L, 0},
+        {"left, free", {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {7, 10}, J, -1},
+        {"right, free", {{{3, 10}, {4, 10}, {5, 10}, {6, 10}}}, {2, 10}, L, +1},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture game;
+        if (c.settled.x != 0) game.form.BoardAt(c.settled.x, c.settled.y) = 4;
+        game.PieceAt(c.cells);
+        game.window.fills.clear();
+        const std::int64_t due = game.window.timDrop.dueMs;
+        game.form.Form_KeyDown(c.key);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(game.form.PieceX[i], c.cells[i].x + c.dx);
+        // A refused move draws nothing; a straight row moving one column fills two cells.
+        EXPECT_EQ(game.window.fills.size(), c.dx == 0 ? 0u : 2u);
+        EXPECT_EQ(game.window.timDrop.dueMs, due);  // gravity keeps its rhythm
+        EXPECT_EQ(game.form.Score, 0);
+    }
+}
+
+TEST(Keys, MovementKeysAreIgnoredInTheSpawnDelayInThePauseAndInTheLockPass) {
+    KeysFixture game;
+    game.RunToSpawnDelay();
+    const auto board = game.form.Board;
+    for (std::int32_t key : {J, L, K, O, I, J, J}) game.form.Form_KeyDown(key);  // held or not
+    EXPECT_EQ(game.form.Board, board);
+    EXPECT_FALSE(game.form.SoftDrop);
+    EXPECT_FALSE(game.window.timDrop.enabled);
+    EXPECT_TRUE(game.window.fills.empty());
+
+    game.window.AdvanceBy(330);
+    game.form.Form_KeyDown(P);
+    const auto pausedBoard = game.form.Board;
+    for (std::int32_t key : {J, L, K, O, I}) game.form.Form_KeyDown(key);
+    EXPECT_EQ(game.form.Board, pausedBoard);
+    EXPECT_FALSE(game.form.SoftDrop);
+}
+
+TEST(Keys, InTheLockPassOnlyPauseAndTheSoftDropReleaseAct) {
+    KeysFixture game;
+    for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
+    game.PieceAt({{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
+    game.form.SoftDrop = true;
+    std::array<std::int32_t, kGridCells> settled{};
+    game.window.QueuePending([&] {
+        settled = game.form.Board;
+        for (std::int32_t key : {J, L, K, O, I}) game.form.Form_KeyDown(key);
+        EXPECT_EQ(game.form.Board, settled);
+        game.form.Form_KeyDown(P);
+        game.form.Form_KeyUp(K);
+        EXPECT_TRUE(game.form.Paused);
+        EXPECT_FALSE(game.form.SoftDrop);
+        EXPECT_TRUE(game.window.timDrop.enabled);
+    });
+    game.window.FireNextTimer();
+    EXPECT_EQ(game.window.passes, 1);
+    // The lock goes on under the pause, redraws the well over the cover, and the game stays paused.
+    EXPECT_TRUE(game.form.Paused);
+    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_EQ(game.window.CellColour(6, 26), game.form.LevelBackColor);
+    game.window.AdvanceBy(3000);
+    EXPECT_TRUE(game.form.SpawnPending);
+}
+
+TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
+    KeysFixture game;
+    game.form.Level = 1;
+    game.form.ApplyLevel();  // a coloured background shows the cover is literal black
+    game.form.DrawBoard();
+    game.window.fills.clear();
+    game.form.Form_KeyDown(P);
+    EXPECT_TRUE(game.form.Paused);
+    ASSERT_EQ(game.window.fills.size(), 1u);
+    const FillRecord cover = game.window.fills[0];
+    EXPECT_EQ(cover.x1, 4200);
+    EXPECT_EQ(cover.y1, 880);
+    EXPECT_EQ(cover.x2, 7440);
+    EXPECT_EQ(cover.y2, 8280);
+    EXPECT_EQ(cover.colour, 0u);
+    game.window.fills.clear();
+    game.form.Form_KeyDown(P);
+    EXPECT_FALSE(game.form.Paused);
+    EXPECT_EQ(game.window.fills.size(), 234u);
+    EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);
+    EXPECT_EQ(game.window.CellColour(3, 25), KindColour(7));
+}
+
+TEST(Keys, LeavingThePauseRestartsGravityThatATickStopped) {
+    KeysFixture game;
+    game.form.Form_KeyDown(P);
+    game.window.AdvanceBy(5000);
+    EXPECT_FALSE(game.window.timDrop.enabled);
+    const std::int32_t row = game.form.PieceY[0];
+    game.form.Form_KeyDown(P);
+    EXPECT_TRUE(game.window.timDrop.enabled);
+    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    game.window.AdvanceBy(1000);
+    EXPECT_EQ(game.form.PieceY[0], row - 1);
+
+    // With no tick during a short pause, gravity goes on with the running timer.
+    game.form.Form_KeyDown(P);
+    const std::int64_t due = game.window.timDrop.dueMs;
+    game.window.AdvanceBy(100);
+    game.form.Form_KeyDown(P);
+    EXPECT_EQ(game.window.timDrop.dueMs, due);
+}
+
+TEST(Keys, PauseTwiceInTheSpawnDelay) {
+    KeysFixture game;
+    game.RunToSpawnDelay();
+    game.form.Form_KeyDown(P);
+    EXPECT_EQ(game.window.fills.size(), 1u);  // the cover
+    game.form.Form_KeyDown(P);
+    EXPECT_EQ(game.window.fills.size(), 1u + 234u);  // and the well again
+    EXPECT_FALSE(game.window.timDrop.enabled);       // no piece falls yet: nothing to restart
+    game.window.AdvanceBy(330);
+    EXPECT_FALSE(game.form.SpawnPending);  // the next piece enters at the first delay tick
+}
+
+TEST(Keys, ReleasingTheSoftDropKeyInEveryState) {
+    {
+        SCOPED_TRACE("spawn delay: gravity restarts, its ticks wait for the spawn");
+        KeysFixture game;
+        game.RunToSpawnDelay();
+        game.form.Form_KeyUp(K);
+        EXPECT_TRUE(game.window.timDrop.enabled);
+        EXPECT_EQ(game.window.timDrop.interval, game.form.DropInterval);
+        const auto board = game.form.Board;
+        game.window.AdvanceBy(329);
+        EXPECT_EQ(game.form.Board, board);
+    }
+    {
+        SCOPED_TRACE("paused: restarts, and its first tick stops it again");
+        KeysFixture game;
+        game.form.Form_KeyDown(P);
+        game.form.Form_KeyUp(K);
+        EXPECT_TRUE(game.window.timDrop.enabled);
+        game.window.AdvanceBy(1000);
+        EXPECT_FALSE(game.window.timDrop.enabled);
+    }
+    for (bool afterAGame : {false, true}) {
+        SCOPED_TRACE(afterAGame ? "after a game over" : "before the first game");
+        TestGame game;
+        if (afterAGame) {
+            game.window.ScriptKinds(std::vector<std::int32_t>(20, 6));
+            game.form.cmdStart_Click();
+            while (game.form.GameRunning) ASSERT_TRUE(game.window.FireNextTimer());
+        }
+        game.form.SoftDrop = afterAGame;  // held through the end of the game
+        const auto board = game.form.Board;
+        game.form.Form_KeyUp(K);
+        EXPECT_FALSE(game.form.SoftDrop);
+        EXPECT_FALSE(game.window.timDrop.enabled);
+        EXPECT_FALSE(game.window.timWait.enabled);
+        EXPECT_EQ(game.form.Board, board);
+    }
+}
+
+TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
+    KeysFixture game;
+    game.form.Form_KeyDown(K);
+    EXPECT_TRUE(game.form.SoftDrop);
+    EXPECT_EQ(game.window.timDrop.interval, 1);
+    // Repeated key-downs restart the 1 ms countdown; the piece falls a row per tick.
+    for (std::int32_t ms = 0; ms < 30; ++ms) {
+        game.window.AdvanceBy(1);
+        game.form.Form_KeyDown(K);
+    }
+    EXPECT_TRUE(game.form.SpawnPending);  // fallen 24 rows and locked within 30 ms
+    EXPECT_EQ(game.form.Score, 24 * 10);
+    game.window.AdvanceBy(330);            // the next piece enters at the normal interval
+    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    game.window.AdvanceBy(1000);
+    EXPECT_EQ(game.form.Score, 24 * 10 + 10);  // still held: five times the points
+    game.form.Form_KeyUp(K);
+    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + 1000);
+}
+
+TEST(Keys, KeysDoNothingWhileNoGameRuns) {
+    TestGame game;
+    for (std::int32_t key : {J, L, K, O, I, P, 0, 65}) game.form.Form_KeyDown(key);
+    EXPECT_FALSE(game.form.Paused);
+    EXPECT_FALSE(game.form.SoftDrop);
+    EXPECT_TRUE(game.window.fills.empty());
+}
+
+TEST(Keys, TurnKeysTurnBothWays) {
+    KeysFixture game;
+    game.PieceAt({{{3, 12}, {4, 12}, {5, 12}, {6, 12}}});
+    game.form.Form_KeyDown(O);
+    EXPECT_EQ(game.form.Orientation, 2);
+    game.form.Form_KeyDown(I);
+    EXPECT_EQ(game.form.Orientation, 1);
+    EXPECT_EQ(game.form.PieceX[0], 3);
+}
+
+}  // namespace
+}  // namespace kelmora::test

@@ -1,0 +1,165 @@
+// Settling a piece, removing full rows, and the end of a game.
+
+#include <gtest/gtest.h>
+
+#include "display/well_geometry.h"
+#include "tests/support/test_window.h"
+
+namespace kelmora::test {
+namespace {
+
+// A running game whose falling piece is a vertical straight piece at the given cells, with the
+// window and form in the falling state.
+struct LockFixture : TestGame {
+    LockFixture() {
+        window.ScriptKinds({6, 6, 6});
+        form.cmdStart_Click();
+        form.LiftPiece();
+    }
+    void PieceAt(std::int32_t kind, const PieceCells& cells) {
+        form.PieceKind = kind;
+        for (std::size_t i = 0; i < 4; ++i) {
+            form.PieceX[i] = cells[i].x;
+            form.PieceY[i] = cells[i].y;
+        }
+        form.PlacePiece();
+        form.DrawChangedCells();
+    }
+    void FillRow(std::int32_t y, std::int32_t code, std::int32_t gapColumn = 0) {
+        for (std::int32_t x = 1; x <= kWellColumns; ++x) form.BoardAt(x, y) = x == gapColumn ? 0 : code;
+    }
+};
+
+TEST(Locking, ALockWithoutAFullRowEndsTheComboAndGoesOn) {
+    LockFixture game;
+    game.form.ComboCount = 3;
+    game.form.ComboWeight = 5;
+    game.window.lblScoring(0).caption = "Single - 600";
+    game.PieceAt(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
+    game.window.fills.clear();
+    game.form.LockPiece();
+    for (std::int32_t x = 1; x <= 4; ++x) EXPECT_EQ(game.form.BoardAt(x, 1), 7);
+    EXPECT_EQ(game.window.passes, 0);
+    EXPECT_EQ(game.window.waits, 0);
+    EXPECT_EQ(game.form.ComboCount, 0);
+    EXPECT_EQ(game.form.ComboWeight, 0);
+    EXPECT_EQ(game.window.lblScoring(0).caption, "");
+    EXPECT_EQ(game.window.lblScoring(1).caption, "");
+    EXPECT_EQ(game.form.LinesCleared, 0);
+    EXPECT_EQ(game.window.fills.size(), 234u);  // the redraw, and no band
+    EXPECT_TRUE(game.form.SpawnPending);
+    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_FALSE(game.window.timDrop.enabled);
+}
+
+TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
+    LockFixture game;
+    frmOnePlayer& f = game.form;
+    game.FillRow(1, 1, 9);
+    game.FillRow(2, 2, 8);
+    game.FillRow(3, 3, 1);
+    game.FillRow(4, 4, 7);
+    game.FillRow(5, 5, 1);
+    f.BoardAt(1, 4) = 0;
+    f.BoardAt(3, 6) = 6;
+    f.BoardAt(9, 24) = 2;
+    // A vertical straight piece in column 1 closes rows 3 and 5, not row 4.
+    game.PieceAt(7, {{{1, 6}, {1, 5}, {1, 4}, {1, 3}}});
+    game.window.fills.clear();
+
+    std::vector<ColourWord> shownInThePass;
+    game.window.QueuePending([&] {
+        for (std::int32_t y = 1; y <= 6; ++y) shownInThePass.push_back(game.window.CellColour(5, y));
+        EXPECT_EQ(game.window.waits, 0);  // the pass comes before the wait
+    });
+    f.LockPiece();
+
+    ASSERT_GE(game.window.fills.size(), 2u);
+    EXPECT_EQ(game.window.fills[0].y1, RowBand(5).y1);  // scanned from the top
+    EXPECT_EQ(game.window.fills[1].y1, RowBand(3).y1);
+    const std::vector<ColourWord> expectedInPass{KindColour(1), KindColour(2), kRowBandColour,
+                                                 KindColour(4), kRowBandColour, 0};
+    EXPECT_EQ(shownInThePass, expectedInPass);
+    EXPECT_EQ(game.window.passes, 1);
+    EXPECT_EQ(game.window.waits, 1);
+
+    // Old rows 1, 2 and 4 end as rows 1..3; old row 6 and everything above fall by two.
+    EXPECT_EQ(f.BoardAt(5, 1), 1);
+    EXPECT_EQ(f.BoardAt(5, 2), 2);
+    EXPECT_EQ(f.BoardAt(5, 3), 4);
+    EXPECT_EQ(f.BoardAt(1, 3), 7);
+    EXPECT_EQ(f.BoardAt(7, 3), 0);
+    EXPECT_EQ(f.BoardAt(1, 4), 7);
+    EXPECT_EQ(f.BoardAt(3, 4), 6);
+    EXPECT_EQ(f.BoardAt(5, 4), 0);
+    EXPECT_EQ(f.BoardAt(9, 22), 2);
+    EXPECT_EQ(f.BoardAt(9, 24), 0);
+    for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+        EXPECT_EQ(f.BoardAt(x, 25), 0);
+        EXPECT_EQ(f.BoardAt(x, 26), 0);
+        EXPECT_EQ(f.BoardAt(x, 27), 0);
+    }
+    EXPECT_EQ(f.LinesCleared, 2);
+    EXPECT_EQ(game.window.lblScoring(0).caption, "Double - 1,600");
+    // The redraw replaced the bands.
+    EXPECT_EQ(game.window.CellColour(5, 3), KindColour(4));
+    EXPECT_EQ(game.window.CellColour(5, 5), 0u);
+    EXPECT_EQ(f.DrawnBoard, f.Board);
+}
+
+TEST(Locking, FourFullRows) {
+    LockFixture game;
+    for (std::int32_t y = 1; y <= 4; ++y) game.FillRow(y, 3, 9);
+    game.form.BoardAt(2, 5) = 5;
+    game.PieceAt(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
+    game.form.LockPiece();
+    EXPECT_EQ(game.form.LinesCleared, 4);
+    EXPECT_EQ(game.form.BoardAt(2, 1), 5);
+    EXPECT_EQ(game.window.lblScoring(0).caption, "*** Quadruple - 20,000 ***");
+}
+
+TEST(Locking, TheGameEndsOnASettledCellInRowTwentyFiveColumnsThreeToSix) {
+    for (std::int32_t row : {25, 26}) {
+        for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+            SCOPED_TRACE(testing::Message() << "column " << x << ", row " << row);
+            LockFixture game;
+            game.form.BoardAt(x, row) = 2;
+            game.PieceAt(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
+            game.form.LockPiece();
+            const bool over = row == 25 && x >= 3 && x <= 6;
+            EXPECT_EQ(game.form.GameRunning, !over);
+            EXPECT_EQ(game.window.timWait.enabled, !over);
+            EXPECT_EQ(game.window.cmdStart.visible, over);
+            EXPECT_EQ(game.window.lblScoring(3).caption, over ? "GAME OVER" : "");
+            EXPECT_FALSE(game.window.timDrop.enabled);
+        }
+    }
+}
+
+TEST(Locking, ALockThatClearsRowsAndEndsTheGameScoresFirst) {
+    LockFixture game;
+    game.FillRow(1, 4, 1);
+    for (std::int32_t y = 2; y <= 25; ++y) game.form.BoardAt(6, y) = 3;  // a tower into the spawn area
+    game.PieceAt(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+    game.form.LockPiece();
+    EXPECT_EQ(game.form.LinesCleared, 1);
+    EXPECT_EQ(game.form.Score, 600);
+    EXPECT_EQ(game.form.BoardAt(6, 24), 3);
+    EXPECT_EQ(game.form.BoardAt(6, 25), 0);  // the tower dropped, yet row 25 ...
+    EXPECT_TRUE(game.form.GameRunning);      // ... is free after the removal: the game goes on
+    EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
+
+    LockFixture over;
+    over.FillRow(1, 4, 1);
+    for (std::int32_t y = 2; y <= 26; ++y) over.form.BoardAt(6, y) = 3;
+    over.PieceAt(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+    over.form.LockPiece();
+    EXPECT_EQ(over.form.Score, 600);
+    EXPECT_EQ(over.window.lblScoring(0).caption, "Single - 600");
+    EXPECT_EQ(over.window.lblScoring(3).caption, "GAME OVER");
+    EXPECT_EQ(over.window.CellColour(1, 1), KindColour(7));  // redrawn before the end
+    EXPECT_FALSE(over.form.GameRunning);
+}
+
+}  // namespace
+}  // namespace kelmora::test

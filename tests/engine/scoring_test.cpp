@@ -1,0 +1,176 @@
+// Points, clear rewards, combos, lines, levels and speed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/number_text.h"
+#include "engine/scoring_tables.h"
+#include "tests/support/test_window.h"
+
+namespace kelmora::test {
+namespace {
+
+// A game that has started, so the level and its labels are as Start leaves them.
+struct StartedGame : TestGame {
+    StartedGame() {
+        window.ScriptKinds({6, 6});
+        form.cmdStart_Click();
+    }
+    std::int64_t Total() const { return std::int64_t{form.ScoreBillions} * 1'000'000'000 + form.Score; }
+};
+
+TEST(NumberText, GroupsOfThreeWithoutLeadingZeros) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {5, "5"}, {600, "600"}, {1600, "1,600"}, {20000, "20,000"}, {999999, "999,999"},
+        {1234567, "1,234,567"}, {1000000000, "1,000,000,000"}, {3000003000000, "3,000,003,000,000"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(GroupThousands(value), text);
+    EXPECT_EQ(CountText(0), " 0");
+    EXPECT_EQ(CountText(123), " 123");
+}
+
+TEST(Scoring, TheWorkedExampleAtLevelZero) {
+    StartedGame game;
+    frmOnePlayer& f = game.form;
+    f.ScoreLines(1);
+    EXPECT_EQ(f.Score, 600);
+    EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
+    EXPECT_EQ(f.ComboCount, 1);
+    EXPECT_EQ(f.ComboWeight, 1);
+    EXPECT_EQ(game.window.lblScoring(1).caption, "I = Rotate, O = Rotate Other way");  // untouched
+
+    f.ScoreLines(2);
+    EXPECT_EQ(game.window.lblScoring(0).caption, "Double - 1,600");
+    EXPECT_EQ(f.ComboCount, 2);
+    EXPECT_EQ(f.ComboWeight, 4);
+    EXPECT_EQ(game.window.lblScoring(1).caption, " 2-hit combo - 1,600");
+    EXPECT_EQ(f.Score, 3800);
+    EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " 3");
+}
+
+TEST(Scoring, ClearAndComboAmounts) {
+    struct ClearCase {
+        const char* name;
+        std::int32_t level;
+        std::vector<std::int32_t> locks;  // rows completed by consecutive locks
+        std::int64_t lastAward;           // what the last lock added, bonus included
+        const char* clearMessage;
+        const char* comboMessage;         // after the last lock
+    };
+    const ClearCase cases[] = {
+        {"single at level 0", 0, {1}, 600, "Single - 600", ""},
+        {"double at level 0", 0, {2}, 1600, "Double - 1,600", ""},
+        {"triple at level 0", 0, {3}, 5000, "Triple - 5,000", ""},
+        {"quadruple at level 0", 0, {4}, 20000, "*** Quadruple - 20,000 ***", ""},
+        {"single at level 3", 3, {1}, 1500, "Single - 1,500", ""},
+        {"double at level 3", 3, {2}, 4000, "Double - 4,000", ""},
+        {"triple at level 3", 3, {3}, 12500, "Triple - 12,500", ""},
+        {"quadruple at level 3", 3, {4}, 50000, "*** Quadruple - 50,000 ***", ""},
+        {"three singles at level 0", 0, {1, 1, 1}, 600 + 1800, "Single - 600", " 3-hit combo - 1,800"},
+        {"two singles then four rows at level 1", 1, {1, 1, 4}, 30000 + 19800, "*** Quadruple - 30,000 ***",
+         " 3-hit combo - 19,800"},
+    };
+    for (const ClearCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedGame game;
+        game.form.Level = c.level;
+        game.window.lblScoring(1).caption.clear();  // as the first lock of a game leaves it
+        std::int64_t before = 0;
+        for (std::int32_t rows : c.locks) {
+            before = game.Total();
+            game.form.ScoreLines(rows);
+        }
+        EXPECT_EQ(game.Total() - before, c.lastAward);
+        EXPECT_EQ(game.window.lblScoring(0).caption, c.clearMessage);
+        EXPECT_EQ(game.window.lblScoring(1).caption, c.comboMessage);
+    }
+}
+
+TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
+    struct LevelCase { const char* name; std::int32_t linesBefore, levelBefore, rows, level, nextLevelAt, interval; std::int64_t award; };
+    const LevelCase cases[] = {
+        {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000},
+        {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900},
+        {"14 + 1 lines stays", 14, 1, 1, 1, 16, 1000, 900},
+        {"190 + 2 lines to level 24", 190, 23, 2, 24, 200, 40, 800 * 25},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedGame game;
+        frmOnePlayer& f = game.form;
+        f.LinesCleared = c.linesBefore;
+        f.Level = c.levelBefore;
+        f.NextLevelAt = 8 * (c.levelBefore + 1);
+        f.ComboCount = 0;
+        f.ScoreLines(c.rows);
+        EXPECT_EQ(f.Level, c.level);
+        EXPECT_EQ(f.NextLevelAt, c.nextLevelAt);
+        EXPECT_EQ(f.LinesCleared, c.linesBefore + c.rows);
+        EXPECT_EQ(game.window.timDrop.interval, c.interval);
+        EXPECT_EQ(game.Total(), c.award);
+        EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.level == c.levelBefore ? " 0" : CountText(c.level));
+    }
+}
+
+TEST(Scoring, SpeedTableAtItsBorders) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1000}, {1, 800},   {9, 250},  {23, 50}, {24, 40},
+                                                           {29, 40},  {30, 30}, {31, 30}, {999999, 30}};
+    for (const auto& [level, interval] : cases) {
+        SCOPED_TRACE(level);
+        StartedGame game;
+        game.form.Level = level;
+        game.form.ApplyLevel();
+        EXPECT_EQ(game.form.DropInterval, interval);
+        EXPECT_EQ(game.window.timDrop.interval, interval);
+    }
+}
+
+TEST(Scoring, ApplyLevelHoldsTheLevelAtItsLimitAndKeepsTheTimerState) {
+    StartedGame game;
+    game.form.Level = 1'000'005;
+    game.window.timDrop.SetEnabled(false);
+    game.form.ApplyLevel();
+    EXPECT_EQ(game.form.Level, kMaxLevel);
+    EXPECT_FALSE(game.window.timDrop.enabled);
+}
+
+TEST(Scoring, BillionsCarry) {
+    struct CarryCase { const char* name; std::int32_t level, score, billions; std::int64_t points; std::int32_t expectScore, expectBillions; };
+    const CarryCase cases[] = {
+        {"999,999,400 + 600", 0, 999'999'400, 0, 300, 0, 1},
+        {"just below", 0, 999'999'400, 0, 299, 999'999'998, 0},
+        // 3,000,000 points at level 999,999: 3,000,003,000,000, far past 32 bits.
+        {"several billions at once", 999'999, 5, 2, 3'000'000, 3'000'005, 3002},
+    };
+    for (const CarryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartedGame game;
+        game.form.Level = c.level;
+        game.form.Score = c.score;
+        game.form.ScoreBillions = c.billions;
+        game.form.AddScore(c.points);
+        EXPECT_EQ(game.form.Score, c.expectScore);
+        EXPECT_EQ(game.form.ScoreBillions, c.expectBillions);
+    }
+}
+
+TEST(Scoring, ALongComboAtAHighLevelIsPaidInFull) {
+    // 5,000 clearing locks in a row: the bonus is 5,000 x 100 x 100,000 points, and the message
+    // shows it times the multiplier, all beyond 32 bits.
+    StartedGame game;
+    frmOnePlayer& f = game.form;
+    f.Level = 999'999;
+    f.ComboCount = 4'999;
+    f.ComboWeight = 100'000 - 20;
+    f.LinesCleared = 0;
+    f.NextLevelAt = 8'000'000;
+    f.ScoreLines(4);
+    const std::int64_t clear = 10'000LL * 1'000'001;
+    const std::int64_t bonus = 5'000LL * 100 * 100'000 * 1'000'001;
+    EXPECT_EQ(game.Total(), clear + bonus);
+    EXPECT_EQ(game.window.lblScoring(1).caption, " 5000-hit combo - " + GroupThousands(bonus));
+}
+
+}  // namespace
+}  // namespace kelmora::test

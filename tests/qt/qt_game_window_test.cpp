@@ -1,0 +1,161 @@
+// The real Qt window under the offscreen platform: layout, the surface's pixels, and keys.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "display/qt/qt_game_window.h"
+#include "display/well_geometry.h"
+#include "engine/frmOnePlayer.h"
+
+namespace kelmora {
+namespace {
+
+struct QtGame {
+    QtGame() {
+        window.Attach(form);
+        window.show();
+        QApplication::processEvents();
+    }
+    // The window as it appears on the screen, in logical pixels.
+    QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QtGameWindow window;
+    frmOnePlayer form{window.Layer()};
+};
+
+QRgb Rgb(std::uint32_t word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF); }
+
+TEST(QtWindow, CaptionClientAreaAndLabels) {
+    QtGame game;
+    EXPECT_EQ(game.window.windowTitle().toStdString(), "Kelmora version 1.21");
+    EXPECT_EQ(game.window.size(), QSize(792, 566));
+    for (std::size_t i = 0; i < kLabelCount; ++i) {
+        const LabelLayout& layout = kLabels[i];
+        SCOPED_TRACE(layout.name);
+        QLabel& label = game.window.LabelOf(static_cast<LabelId>(i)).Widget();
+        EXPECT_EQ(label.geometry(), QRect(layout.rect.left / 15, layout.rect.top / 15, layout.rect.width / 15,
+                                          layout.rect.height / 15));
+        EXPECT_EQ(label.text().toStdString(), layout.caption);
+        EXPECT_TRUE(label.wordWrap());
+        EXPECT_TRUE(label.autoFillBackground());
+        EXPECT_EQ(label.alignment(), Qt::AlignTop | (layout.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft));
+        EXPECT_EQ(label.font().families().value(0).toStdString(), "Arial");
+        EXPECT_EQ(label.font().pixelSize(), 27);  // 20.25 pt at 96 dpi
+        EXPECT_EQ(label.palette().color(QPalette::Window).rgb(), Rgb(layout.backColor == 0x80000008 || layout.backColor == 0x80000012 ? 0 : layout.backColor));
+    }
+    const QPushButton& start = game.window.StartButton().Widget();
+    EXPECT_EQ(start.geometry(), QRect(16, 512, 81, 33));
+    EXPECT_EQ(start.text().toStdString(), "Start");
+    EXPECT_TRUE(start.isVisible());
+    EXPECT_EQ(start.focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(game.window.DropTimer().Enabled());
+    EXPECT_EQ(game.window.DropTimer().Interval(), 2000);
+    EXPECT_FALSE(game.window.WaitTimer().Enabled());
+    EXPECT_EQ(game.window.WaitTimer().Interval(), 330);
+}
+
+TEST(QtWindow, TheIdleWellIsBlackInsideWhiteWalls) {
+    QtGame game;
+    const QImage screen = game.Screen();
+    for (std::int32_t x = 1; x <= kWellColumns; ++x)
+        for (std::int32_t y = 1; y <= kWellRows; ++y) {
+            const Box b = CellBox(x, y);
+            const QPoint centre(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30));
+            EXPECT_EQ(screen.pixel(centre), qRgb(0, 0, 0)) << x << "," << y;
+        }
+    for (int y = 72; y <= 553; ++y) {
+        EXPECT_EQ(screen.pixel(279, y), qRgb(255, 255, 255)) << y;  // Line1 at 4185 twips
+        EXPECT_EQ(screen.pixel(497, y), qRgb(255, 255, 255)) << y;  // Line2 at 7455 twips
+    }
+    for (int x = 279; x <= 497; ++x) EXPECT_EQ(screen.pixel(x, 553), qRgb(255, 255, 255)) << x;  // Line3
+    EXPECT_EQ(screen.pixel(279, 71), qRgb(0, 0, 0));  // the walls begin at 1080 twips
+}
+
+TEST(QtWindow, FilledCellsTileExactlyAndNeverReachTheWalls) {
+    QtGame game;
+    // Neighbouring cells in two colours: every pixel of the well is one or the other.
+    for (std::int32_t x = 1; x <= kWellColumns; ++x)
+        for (std::int32_t y = 1; y <= kWellRows; ++y) game.form.FillCell(x, y, (x + y) % 2 == 0 ? 0x000000FF : 0x0000FF00);
+    const QImage screen = game.Screen();
+    for (int py = 59; py < 552; ++py)
+        for (int px = 280; px < 496; ++px) {
+            const QRgb p = screen.pixel(px, py);
+            ASSERT_TRUE(p == qRgb(255, 0, 0) || p == qRgb(0, 255, 0)) << px << "," << py;
+        }
+    // Row 1 spans pixel rows 533..551, column 1 pixel columns 280..303.
+    EXPECT_EQ(screen.pixel(280, 551), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(303, 533), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(304, 551), qRgb(0, 255, 0));
+    EXPECT_EQ(screen.pixel(280, 532), qRgb(0, 255, 0));
+    EXPECT_EQ(screen.pixel(496, 300), qRgb(0, 0, 0));  // the pixel between the well and Line2
+    EXPECT_EQ(screen.pixel(279, 300), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(497, 300), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(300, 552), qRgb(0, 0, 0));
+}
+
+TEST(QtWindow, ThePicturePersistsAcrossRepaints) {
+    QtGame game;
+    game.form.NextKind = 7;
+    game.form.DrawPreview();
+    game.form.FillCell(5, 5, 0x00FF0000);
+    game.window.repaint();
+    game.window.hide();
+    game.window.show();
+    QApplication::processEvents();
+    const QImage screen = game.Screen();
+    EXPECT_EQ(screen.pixel(300 / 15 * 1 + 25, 7100 / 15), qRgb(0, 255, 0));  // the kind-7 preview bar
+    const Box b = CellBox(5, 5);
+    EXPECT_EQ(screen.pixel(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30)), qRgb(0, 0, 255));
+}
+
+TEST(QtWindow, KeysReachTheGameWhateverHasTheFocus) {
+    QtGame game;
+    game.window.StartButton().Widget().click();
+    ASSERT_TRUE(game.form.GameRunning);
+    QWidget& other = game.window.LabelOf(LabelId::lblNext).Widget();
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.setFocus();
+    const std::int32_t column = game.form.PieceX[0];
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ShiftModifier, "J");
+    QApplication::sendEvent(&other, &press);
+    EXPECT_EQ(game.form.PieceX[0], column - 1);
+}
+
+TEST(QtWindow, AnAutoRepeatedReleaseIsDropped) {
+    QtGame game;
+    game.window.StartButton().Widget().click();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, "k");
+    QApplication::sendEvent(&game.window, &press);
+    ASSERT_TRUE(game.form.SoftDrop);
+    QKeyEvent repeatedRelease(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, "k", true);
+    QApplication::sendEvent(&game.window, &repeatedRelease);
+    EXPECT_TRUE(game.form.SoftDrop);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, "k");
+    QApplication::sendEvent(&game.window, &release);
+    EXPECT_FALSE(game.form.SoftDrop);
+}
+
+TEST(QtWindow, KeysActAtTheirPositionsOnANonLatinLayout) {
+    struct LayoutCase { const char* name; int qtKey; quint32 scanCode; const char* text; std::int32_t dx; };
+    const LayoutCase cases[] = {
+        {"Cyrillic at J", 0x41E, 44, "\xD0\xBE", -1},  // U+043E, the letter on the J key
+        {"Greek at L", 0x39B, 46, "\xCE\xBB", +1},     // U+03BB, the letter on the L key
+        {"Latin Q stays Q", Qt::Key_Q, 44, "q", 0},    // a Latin layout keeps its labels
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtGame game;
+        game.window.StartButton().Widget().click();
+        const std::int32_t column = game.form.PieceX[0];
+        QKeyEvent press(QEvent::KeyPress, c.qtKey, Qt::NoModifier, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+        QApplication::sendEvent(&game.window, &press);
+        EXPECT_EQ(game.form.PieceX[0], column + c.dx);
+    }
+}
+
+}  // namespace
+}  // namespace kelmora

@@ -1,0 +1,168 @@
+#include "tests/support/test_window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "display/well_geometry.h"
+
+namespace kelmora::test {
+
+namespace {
+constexpr std::int64_t kNoonMs = 12LL * 3600 * 1000;
+
+template <std::size_t... I>
+std::array<TestLabel, kLabelCount> CreateLabels(std::index_sequence<I...>) {
+    return {TestLabel{kLabels[I]}...};
+}
+}  // namespace
+
+void TestTimer::Schedule() {
+    dueMs = m_window.nowMs + interval;
+    scheduledOrder = m_window.nextScheduleOrder++;
+}
+
+void TestTimer::SetEnabled(bool on) {
+    if (on && !enabled) Schedule();
+    enabled = on;
+}
+
+void TestTimer::SetInterval(std::int32_t milliseconds) {
+    interval = milliseconds;
+    if (enabled) Schedule();
+}
+
+TestWindow::TestWindow()
+    : timDrop(*this, kDropDesignIntervalMs),
+      timWait(*this, kWaitIntervalMs),
+      labels(CreateLabels(std::make_index_sequence<kLabelCount>{})) {
+    PropertyBag stored;
+    stored.WriteSingle("Number", kDigitStoredNumber, -1.0f);
+    stored.WriteLong("ForeColor", kDigitStoredForeColor, 0x0000FFFF);
+    for (ctlSport* digit : {&ctlScore[0], &ctlScore[1], &ctlScore[2], &ctlScore[3], &ctlScore[4], &ctlScore[5],
+                            &ctlScore[6], &ctlScore[7], &ctlScore[8], &ctlScore[9], &ctlScore[10], &ctlScore[11],
+                            &ctlScoreComma[0], &ctlScoreComma[1], &ctlScoreComma[2]}) {
+        digit->UserControl_ReadProperties(stored);
+        digit->UserControl_Resize(kDigitSizeTwips, kDigitSizeTwips);
+    }
+    wellPicture.fill(kWindowBackColor);
+}
+
+WindowLayer TestWindow::Layer() {
+    return WindowLayer{
+        .surface = *this,
+        .timDrop = timDrop,
+        .timWait = timWait,
+        .cmdStart = cmdStart,
+        .lblLineLabel = LabelOf(LabelId::lblLineLabel),
+        .lblLines = LabelOf(LabelId::lblLines),
+        .lblLevelLabel = LabelOf(LabelId::lblLevelLabel),
+        .lblLevel = LabelOf(LabelId::lblLevel),
+        .lblNext = LabelOf(LabelId::lblNext),
+        .lblScoring = ControlArray<Label, 4>{{&lblScoring(0), &lblScoring(1), &lblScoring(2), &lblScoring(3)}},
+        .ctlScore = ControlArray<ctlSport, 12>{{&ctlScore[0], &ctlScore[1], &ctlScore[2], &ctlScore[3], &ctlScore[4],
+                                                &ctlScore[5], &ctlScore[6], &ctlScore[7], &ctlScore[8], &ctlScore[9],
+                                                &ctlScore[10], &ctlScore[11]}},
+        .ctlScoreComma = ControlArray<ctlSport, 3>{{&ctlScoreComma[0], &ctlScoreComma[1], &ctlScoreComma[2]}},
+        .clock = *this,
+        .random = *this,
+        .events = *this,
+    };
+}
+
+void TestWindow::Attach(frmOnePlayer& form) {
+    m_form = &form;
+    m_form->Form_Load();
+}
+
+void TestWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
+    fills.push_back({x1, y1, x2, y2, colour});
+    const float left = std::min(x1, x2), right = std::max(x1, x2);
+    const float top = std::min(y1, y2), bottom = std::max(y1, y2);
+    // A cell takes the colour when the fill covers its whole box.
+    for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+        if (ColumnEdge(x - 1) < left || ColumnEdge(x) > right) continue;
+        for (std::int32_t y = 1; y <= kWellRows; ++y) {
+            if (RowEdge(y) < top || RowEdge(y - 1) > bottom) continue;
+            wellPicture[static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1))] = colour;
+        }
+    }
+}
+
+void TestWindow::SetBackColor(ColourWord colour) {
+    backColor = colour;
+    wellPicture.fill(colour);
+}
+
+ColourWord TestWindow::CellColour(std::int32_t x, std::int32_t y) const {
+    return wellPicture[static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1))];
+}
+
+float TestWindow::TimeOfDay() {
+    return static_cast<float>(static_cast<double>((kNoonMs + nowMs) % (24LL * 3600 * 1000)) / 1000.0);
+}
+
+void TestWindow::WaitOneSecond() {
+    nowMs += 1000;
+    ++waits;
+}
+
+std::int64_t TestWindow::NextDueMs() const {
+    std::int64_t due = INT64_MAX;
+    for (const TestTimer* t : {&timDrop, &timWait})
+        if (t->enabled) due = std::min(due, t->dueMs);
+    return due;
+}
+
+void TestWindow::Fire(TestTimer& timer) {
+    nowMs = std::max(nowMs, timer.dueMs);
+    // As a real timer does: the next tick one interval on, or one interval from now if late.
+    timer.dueMs += timer.interval;
+    if (timer.dueMs <= nowMs) timer.dueMs = nowMs + timer.interval;
+    if (&timer == &timDrop)
+        m_form->timDrop_Timer();
+    else
+        m_form->timWait_Timer();
+}
+
+bool TestWindow::FireNextTimer() {
+    TestTimer* next = nullptr;
+    for (TestTimer* t : {&timDrop, &timWait}) {
+        if (!t->enabled) continue;
+        if (next == nullptr || t->dueMs < next->dueMs ||
+            (t->dueMs == next->dueMs && t->scheduledOrder < next->scheduledOrder))
+            next = t;
+    }
+    if (next == nullptr) return false;
+    Fire(*next);
+    return true;
+}
+
+void TestWindow::AdvanceBy(std::int64_t ms) {
+    const std::int64_t end = nowMs + ms;
+    while (NextDueMs() <= end) FireNextTimer();
+    nowMs = std::max(nowMs, end);
+}
+
+float TestWindow::Next() {
+    return randomNext < randomScript.size() ? randomScript[randomNext++] : 0.0f;
+}
+
+void TestWindow::ScriptRandom(std::vector<float> numbers) {
+    randomScript = std::move(numbers);
+    randomNext = 0;
+}
+
+void TestWindow::ScriptKinds(const std::vector<std::int32_t>& kinds) {
+    std::vector<float> numbers;
+    for (std::int32_t kind : kinds) numbers.push_back((static_cast<float>(kind) - 0.5f) / kKinds);
+    ScriptRandom(std::move(numbers));
+}
+
+void TestWindow::ProcessPendingEvents() {
+    ++passes;
+    std::vector<std::function<void()>> now;
+    now.swap(pending);  // events queued by these handlers wait for the next pass
+    for (auto& event : now) event();
+}
+
+}  // namespace kelmora::test

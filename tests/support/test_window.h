@@ -1,0 +1,135 @@
+#pragma once
+// The window layer for tests: a virtual clock whose timers the test fires in due-time order,
+// recorded fills with a picture of the well's cells, scripted random numbers, and a queue of
+// events that the lock's one pass over pending events delivers.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/segment_digit/ctl_sport.h"
+#include "display/layout.h"
+#include "display/window_layer.h"
+#include "engine/frmOnePlayer.h"
+
+namespace kelmora::test {
+
+class TestWindow;
+
+class TestTimer final : public Timer {
+    TestWindow& m_window;
+
+public:
+    TestTimer(TestWindow& window, std::int32_t intervalMs) : m_window(window), interval(intervalMs) {}
+    void SetEnabled(bool on) override;
+    bool Enabled() const override { return enabled; }
+    void SetInterval(std::int32_t milliseconds) override;
+    std::int32_t Interval() const override { return interval; }
+
+    bool enabled = false;
+    std::int32_t interval;
+    std::int64_t dueMs = 0;
+    std::int64_t scheduledOrder = 0;  // breaks ties between timers due at the same moment
+
+private:
+    void Schedule();
+};
+
+class TestLabel final : public Label {
+public:
+    explicit TestLabel(const LabelLayout& layout)
+        : caption(layout.caption), backColor(layout.backColor), foreColor(layout.foreColor) {}
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetBackColor(ColourWord colour) override { backColor = colour; }
+    void SetForeColor(ColourWord colour) override { foreColor = colour; }
+
+    std::string caption;
+    ColourWord backColor, foreColor;
+};
+
+class TestButton final : public Button {
+public:
+    void SetVisible(bool on) override { visible = on; }
+    bool visible = true;
+};
+
+struct FillRecord {
+    float x1, y1, x2, y2;
+    ColourWord colour;
+};
+
+class TestWindow final : public Surface, public Clock, public Random, public EventPump {
+public:
+    TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    WindowLayer Layer();
+    // Connects the timers to the form, then raises the window's Load event.
+    void Attach(frmOnePlayer& form);
+
+    // Surface.
+    void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
+    void SetBackColor(ColourWord colour) override;
+    // The colour the picture shows at cell (x, y) of the well.
+    ColourWord CellColour(std::int32_t x, std::int32_t y) const;
+
+    // Clock: virtual milliseconds since the window was created, which was at noon.
+    float TimeOfDay() override;
+    void WaitOneSecond() override;
+    // Fires every timer that falls due within the next `ms`, in due-time order, then leaves the
+    // clock at the end of the span.
+    void AdvanceBy(std::int64_t ms);
+    // Fires the next due timer, whenever it falls; false if no timer runs.
+    bool FireNextTimer();
+    std::int64_t NextDueMs() const;
+
+    // Random: scripted numbers, then 0 once they run out.
+    void Seed(float seed) override { lastSeed = seed; ++seeds; }
+    float Next() override;
+    void ScriptRandom(std::vector<float> numbers);
+    // Numbers that ChooseNextPiece turns into these kinds.
+    void ScriptKinds(const std::vector<std::int32_t>& kinds);
+
+    // EventPump: delivers the queued events, once.
+    void ProcessPendingEvents() override;
+    void QueuePending(std::function<void()> event) { pending.push_back(std::move(event)); }
+
+    TestLabel& LabelOf(LabelId id) { return labels[static_cast<std::size_t>(id)]; }
+    TestLabel& lblScoring(std::size_t i) { return labels[static_cast<std::size_t>(LabelId::lblScoring0) + i]; }
+
+    TestTimer timDrop;
+    TestTimer timWait;
+    TestButton cmdStart;
+    std::array<TestLabel, kLabelCount> labels;
+    std::array<ctlSport, 12> ctlScore;
+    std::array<ctlSport, 3> ctlScoreComma;
+
+    std::vector<FillRecord> fills;
+    std::array<ColourWord, 9 * 26> wellPicture{};
+    ColourWord backColor = kWindowBackColor;
+    std::int64_t nowMs = 0;
+    std::int64_t nextScheduleOrder = 0;
+    std::int32_t waits = 0;
+    std::int32_t passes = 0;
+    std::int32_t seeds = 0;
+    float lastSeed = 0;
+    std::vector<float> randomScript;
+    std::size_t randomNext = 0;
+    std::vector<std::function<void()>> pending;
+
+private:
+    void Fire(TestTimer& timer);
+    frmOnePlayer* m_form = nullptr;
+};
+
+// A form on a test window, attached and loaded as the game's start-up does.
+struct TestGame {
+    TestGame() { window.Attach(form); }
+    TestWindow window;
+    frmOnePlayer form{window.Layer()};
+};
+
+}  // namespace kelmora::test

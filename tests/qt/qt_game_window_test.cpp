@@ -107,9 +107,43 @@ TEST(QtWindow, ThePicturePersistsAcrossRepaints) {
     game.window.show();
     QApplication::processEvents();
     const QImage screen = game.Screen();
-    EXPECT_EQ(screen.pixel(300 / 15 * 1 + 25, 7100 / 15), qRgb(0, 255, 0));  // the kind-7 preview bar
+    EXPECT_EQ(screen.pixel(45, 473), qRgb(0, 255, 0));  // inside the kind-7 preview bar
     const Box b = CellBox(5, 5);
     EXPECT_EQ(screen.pixel(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30)), qRgb(0, 0, 255));
+}
+
+TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
+    QtGame game;
+    const QImage screen = game.Screen();
+    const QPoint units(32 + 48 * 14, 8);  // the last of the fifteen places
+    // Whether any pixel within one of a point is lit: Qt rounds the line's fractional ends.
+    auto litNear = [&](double x, double y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (screen.pixel(units.x() + static_cast<int>(x) + dx, units.y() + static_cast<int>(y) + dy) != qRgb(0, 0, 0))
+                    return true;
+        return false;
+    };
+    const double scale = 735.0 / 1320.0 / 15.0;  // design twips to pixels
+    EXPECT_TRUE(litNear(900 * scale, 60 * scale));    // top
+    EXPECT_TRUE(litNear(180 * scale, 960 * scale));   // botleft
+    EXPECT_FALSE(litNear(660 * scale, 660 * scale));  // center, unlit in a 0
+    EXPECT_FALSE(litNear(540 * scale, 960 * scale));  // botcenter
+    // The separator to the left of the hundreds shows nothing while the score is 0.
+    for (int y = 0; y < 49; ++y)
+        for (int x = 0; x < 49; ++x) ASSERT_EQ(screen.pixel(32 + 48 * 11 + x, 8 + y), qRgb(0, 0, 0)) << x << "," << y;
+}
+
+TEST(QtWindow, ALevelsColoursReachTheWindowAndTheLabels) {
+    QtGame game;
+    game.form.Level = 5;
+    game.form.ApplyLevel();
+    const QImage screen = game.Screen();
+    EXPECT_EQ(screen.pixel(600, 540), qRgb(0, 64, 64));  // the window's own background
+    QLabel& lines = game.window.LabelOf(LabelId::lblLines).Widget();
+    EXPECT_EQ(lines.palette().color(QPalette::Window).rgb(), qRgb(0, 64, 64));
+    EXPECT_EQ(lines.palette().color(QPalette::WindowText).rgb(), qRgb(255, 191, 191));
+    EXPECT_EQ(screen.pixel(lines.geometry().left() + 2, lines.geometry().top() + 2), qRgb(0, 64, 64));
 }
 
 TEST(QtWindow, KeysReachTheGameWhateverHasTheFocus) {

@@ -1,0 +1,43 @@
+// The window icon comes from the PNGs compiled into the game: every rendered size must be there.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include "display/qt/window_icon.h"
+
+namespace {
+
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+TEST(WindowIcon, HoldsEveryRenderedSize) {
+    const QIcon icon = kelmora::WindowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : kSizes) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size)) << size;
+    }
+}
+
+TEST(WindowIcon, ResourcesAreCompiledIn) {
+    for (int size : kSizes) {
+        const QImage image(QStringLiteral(":/kelmora/icons/%1x%1.png").arg(size));
+        ASSERT_FALSE(image.isNull()) << size;
+        EXPECT_EQ(image.size(), QSize(size, size));
+        // The middle of the well is drawn: the artwork, not an empty picture.
+        EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255) << size;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -3,10 +3,14 @@
 #include <QApplication>
 
 #include "display/qt/qt_game_window.h"
+#include "display/qt/window_icon.h"
 #include "engine/frmOnePlayer.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(kelmora::WindowIcon());
+    // Lets docks match the window to the installed launcher entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     kelmora::QtGameWindow window;
     kelmora::frmOnePlayer form{window.Layer()};
     window.Attach(form);

@@ -1,18 +1,11 @@
-# The two commands of the README: `make run` builds and starts the game, `make test` builds
-# and runs every test. Both install missing Debian packages first and reuse the build folder.
-BUILD ?= build
+# Shortcuts for the scripts in scripts/, which do the work (and install what is missing).
+.PHONY: run test build bench
 
-.PHONY: run test build deps bench
+build:
+	@scripts/build.sh
 
-deps:
-	@scripts/install-deps.sh
+run:
+	@scripts/run.sh
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)
-
-run: build
-	$(BUILD)/kelmora
-
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure
+test:
+	@scripts/test.sh

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, then configures (once) and builds the project in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=${KELMORA_BUILD:-build}
+[[ -f "$build/CMakeCache.txt" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"

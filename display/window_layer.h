@@ -100,6 +100,14 @@ private:
     std::array<Control*, N> m_members;
 };
 
+// The group of the controls a window holds in one array.
+template <typename Control, std::size_t N>
+ControlArray<Control, N> ControlsOf(std::array<Control, N>& controls) {
+    std::array<Control*, N> members{};
+    for (std::size_t i = 0; i < N; ++i) members[i] = &controls[i];
+    return ControlArray<Control, N>{members};
+}
+
 // Everything a window hands the game: its drawing surface, its controls, and the platform
 // services of clock, random source and event loop. The window owns them all.
 struct WindowLayer {

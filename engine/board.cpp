@@ -5,23 +5,6 @@
 
 namespace kelmora {
 
-frmOnePlayer::frmOnePlayer(const WindowLayer& window)
-    : surface(window.surface),
-      timDrop(window.timDrop),
-      timWait(window.timWait),
-      cmdStart(window.cmdStart),
-      lblLineLabel(window.lblLineLabel),
-      lblLines(window.lblLines),
-      lblLevelLabel(window.lblLevelLabel),
-      lblLevel(window.lblLevel),
-      lblNext(window.lblNext),
-      lblScoring(window.lblScoring),
-      ctlScore(window.ctlScore),
-      ctlScoreComma(window.ctlScoreComma),
-      clock(window.clock),
-      random(window.random),
-      events(window.events) {}
-
 namespace {
 std::size_t CellIndex(std::int32_t x, std::int32_t y) {
     // The only place that turns well coordinates (x 1..9, y 1..27, row 1 the floor) into an index.

@@ -10,9 +10,11 @@
 
 namespace kelmora {
 
-class frmOnePlayer {
+// The window's controls and services (timDrop, lblScoring, ctlScore ...) are members through
+// the window layer it is built on.
+class frmOnePlayer : public WindowLayer {
 public:
-    explicit frmOnePlayer(const WindowLayer& window);
+    explicit frmOnePlayer(const WindowLayer& window) : WindowLayer(window) {}
     frmOnePlayer(const frmOnePlayer&) = delete;
     frmOnePlayer& operator=(const frmOnePlayer&) = delete;
 
@@ -100,23 +102,6 @@ public:
     std::int32_t KeySoftDrop = 0;
     std::int32_t KeyRotateOther = 0;
     std::int32_t KeyRotate = 0;
-
-    // ---- The window's controls and services. -------------------------------------------------
-    Surface& surface;
-    Timer& timDrop;
-    Timer& timWait;
-    Button& cmdStart;
-    Label& lblLineLabel;
-    Label& lblLines;
-    Label& lblLevelLabel;
-    Label& lblLevel;
-    Label& lblNext;
-    ControlArray<Label, 4> lblScoring;
-    ControlArray<ctlSport, 12> ctlScore;
-    ControlArray<ctlSport, 3> ctlScoreComma;
-    Clock& clock;
-    Random& random;
-    EventPump& events;
 };
 
 inline constexpr std::int32_t kPauseKey = 80;  // 'P'

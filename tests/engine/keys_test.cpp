@@ -16,16 +16,7 @@ struct KeysFixture : TestGame {
         form.cmdStart_Click();
         window.fills.clear();
     }
-    void PieceAt(const PieceCells& cells) {
-        form.LiftPiece();
-        for (std::size_t i = 0; i < 4; ++i) {
-            form.PieceX[i] = cells[i].x;
-            form.PieceY[i] = cells[i].y;
-        }
-        form.PlacePiece();
-        form.DrawChangedCells();
-        window.fills.clear();
-    }
+    void PieceAt(const PieceCells& cells) { PutPiece(form.PieceKind, cells); }
     void RunToSpawnDelay() {
         while (!window.timWait.enabled) ASSERT_TRUE(window.FireNextTimer());
         window.fills.clear();

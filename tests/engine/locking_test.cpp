@@ -8,23 +8,13 @@
 namespace kelmora::test {
 namespace {
 
-// A running game whose falling piece is a vertical straight piece at the given cells, with the
-// window and form in the falling state.
+// A running game in the falling state, whose piece a test puts where it needs it.
 struct LockFixture : TestGame {
     LockFixture() {
         window.ScriptKinds({6, 6, 6});
         form.cmdStart_Click();
-        form.LiftPiece();
     }
-    void PieceAt(std::int32_t kind, const PieceCells& cells) {
-        form.PieceKind = kind;
-        for (std::size_t i = 0; i < 4; ++i) {
-            form.PieceX[i] = cells[i].x;
-            form.PieceY[i] = cells[i].y;
-        }
-        form.PlacePiece();
-        form.DrawChangedCells();
-    }
+    void PieceAt(std::int32_t kind, const PieceCells& cells) { PutPiece(kind, cells); }
     void FillRow(std::int32_t y, std::int32_t code, std::int32_t gapColumn = 0) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) form.BoardAt(x, y) = x == gapColumn ? 0 : code;
     }
@@ -123,8 +113,8 @@ TEST(Locking, TheGameEndsOnASettledCellInRowTwentyFiveColumnsThreeToSix) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             SCOPED_TRACE(testing::Message() << "column " << x << ", row " << row);
             LockFixture game;
-            game.form.BoardAt(x, row) = 2;
             game.PieceAt(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
+            game.form.BoardAt(x, row) = 2;
             game.form.LockPiece();
             const bool over = row == 25 && x >= 3 && x <= 6;
             EXPECT_EQ(game.form.GameRunning, !over);

@@ -12,26 +12,15 @@ namespace {
 // A form with a piece of the given kind at its spawn cells, in the falling state, drawn.
 struct RotationFixture : TestGame {
     explicit RotationFixture(std::int32_t kind) {
-        form.PieceKind = kind;
         form.Orientation = 1;
-        At(SpawnCellsOf(kind));
+        PutPiece(kind, SpawnCellsOf(kind));
     }
-    void At(const PieceCells& cells) {
-        form.LiftPiece();
-        for (std::size_t i = 0; i < 4; ++i) {
-            form.PieceX[i] = cells[i].x;
-            form.PieceY[i] = cells[i].y;
-        }
-        form.PlacePiece();
-        form.DrawChangedCells();
-        window.fills.clear();
-    }
+    void At(const PieceCells& cells) { PutPiece(form.PieceKind, cells); }
     PieceCells Cells() const {
         PieceCells cells{};
         for (std::size_t i = 0; i < 4; ++i) cells[i] = {form.PieceX[i], form.PieceY[i]};
         return cells;
     }
-    // Counts the redraws a turn makes: a redraw with something changed fills at least one cell.
     std::int32_t codesOnBoard(std::int32_t code) const {
         std::int32_t n = 0;
         for (std::int32_t c : form.Board) n += c == code ? 1 : 0;

@@ -59,10 +59,8 @@ WindowLayer TestWindow::Layer() {
         .lblLevel = LabelOf(LabelId::lblLevel),
         .lblNext = LabelOf(LabelId::lblNext),
         .lblScoring = ControlArray<Label, 4>{{&lblScoring(0), &lblScoring(1), &lblScoring(2), &lblScoring(3)}},
-        .ctlScore = ControlArray<ctlSport, 12>{{&ctlScore[0], &ctlScore[1], &ctlScore[2], &ctlScore[3], &ctlScore[4],
-                                                &ctlScore[5], &ctlScore[6], &ctlScore[7], &ctlScore[8], &ctlScore[9],
-                                                &ctlScore[10], &ctlScore[11]}},
-        .ctlScoreComma = ControlArray<ctlSport, 3>{{&ctlScoreComma[0], &ctlScoreComma[1], &ctlScoreComma[2]}},
+        .ctlScore = ControlsOf(ctlScore),
+        .ctlScoreComma = ControlsOf(ctlScoreComma),
         .clock = *this,
         .random = *this,
         .events = *this,
@@ -163,6 +161,18 @@ void TestWindow::ProcessPendingEvents() {
     std::vector<std::function<void()>> now;
     now.swap(pending);  // events queued by these handlers wait for the next pass
     for (auto& event : now) event();
+}
+
+void TestGame::PutPiece(std::int32_t kind, const PieceCells& cells) {
+    form.LiftPiece();
+    form.PieceKind = kind;
+    for (std::size_t i = 0; i < 4; ++i) {
+        form.PieceX[i] = cells[i].x;
+        form.PieceY[i] = cells[i].y;
+    }
+    form.PlacePiece();
+    form.DrawChangedCells();
+    window.fills.clear();
 }
 
 }  // namespace kelmora::test

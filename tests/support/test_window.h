@@ -128,6 +128,8 @@ private:
 // A form on a test window, attached and loaded as the game's start-up does.
 struct TestGame {
     TestGame() { window.Attach(form); }
+    // Replaces the falling piece by one of `kind` at `cells`, drawn, and forgets the fills so far.
+    void PutPiece(std::int32_t kind, const PieceCells& cells);
     TestWindow window;
     frmOnePlayer form{window.Layer()};
 };

@@ -164,7 +164,8 @@ void TestWindow::ProcessPendingEvents() {
 }
 
 void TestGame::PutPiece(std::int32_t kind, const PieceCells& cells) {
-    form.LiftPiece();
+    // A form that has never spawned a piece has none to lift: its cells are still (0, 0).
+    if (form.PieceX[0] != 0) form.LiftPiece();
     form.PieceKind = kind;
     for (std::size_t i = 0; i < 4; ++i) {
         form.PieceX[i] = cells[i].x;

@@ -9,3 +9,6 @@ run:
 
 test:
 	@scripts/test.sh
+
+bench: build
+	@bench/run.sh

@@ -1,0 +1,190 @@
+// The drop timer as the real event loop drives it: the soft-drop rate at the 1 ms interval, and
+// how closely level 0's 1000 ms gravity keeps its interval. Each runs the game for seconds, so
+// each is one iteration whose figures are counters.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bench/qt_game.h"
+
+namespace kelmora::bench {
+namespace {
+
+// Sees every timer event before its timer does, and keeps the moments at which the game's drop
+// timer ticks. The drop timer is the QTimer whose interval is the form's timDrop interval: the
+// wait timer runs at 330 ms, and neither level 0's gravity (1000 ms) nor the soft drop (1 ms)
+// ever takes that value. The game's code stays as it ships.
+class DropTickRecorder final : public QObject {
+public:
+    DropTickRecorder(frmOnePlayer& form, bool keepFalling, std::size_t stopAfter, QEventLoop& loop)
+        : m_form(form), m_keepFalling(keepFalling), m_stopAfter(stopAfter), m_loop(loop) {
+        ticks.reserve(100000);
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~DropTickRecorder() override { QApplication::instance()->removeEventFilter(this); }
+
+    std::vector<double> ticks;
+    std::int32_t missedDrops = 0;  // ticks after which the piece was not one row lower
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Timer) return false;
+        const auto* timer = qobject_cast<QTimer*>(watched);
+        if (timer == nullptr || timer->interval() != m_form.timDrop.Interval()) return false;
+        ticks.push_back(MonotonicSeconds());
+        if (m_lastRow != 0 && m_form.PieceY[0] != m_lastRow - 1) ++missedDrops;
+        // A soft drop reaches the floor in some 25 ticks; to keep the ticks coming, a piece two
+        // rows above the floor goes back up with the game's own move, before this tick lands it.
+        if (m_keepFalling && LowestRow() <= 2) m_form.MovePiece(0, kLiftRows);
+        m_lastRow = m_form.PieceY[0];
+        if (ticks.size() == m_stopAfter) m_loop.quit();
+        return false;
+    }
+
+private:
+    static constexpr std::int32_t kLiftRows = 20;  // a piece three rows tall still ends below row 27
+
+    std::int32_t LowestRow() const { return *std::min_element(m_form.PieceY.begin(), m_form.PieceY.end()); }
+
+    frmOnePlayer& m_form;
+    bool m_keepFalling;
+    std::size_t m_stopAfter;
+    QEventLoop& m_loop;
+    std::int32_t m_lastRow = 0;
+};
+
+// A held key on X11 repeats after 660 ms, 25 times a second, each repeat a release and a press
+// marked as auto-repeated; the window drops the release and hands the press to the game.
+class HeldKey {
+public:
+    HeldKey(QWidget& window, Qt::Key key, const QString& text) : m_window(window), m_key(key), m_text(text) {
+        m_repeat.setInterval(kRepeatIntervalMs);
+        QObject::connect(&m_repeat, &QTimer::timeout, [this] {
+            QApplication::postEvent(&m_window, new QKeyEvent(QEvent::KeyRelease, m_key, Qt::NoModifier, m_text, true));
+            QApplication::postEvent(&m_window, new QKeyEvent(QEvent::KeyPress, m_key, Qt::NoModifier, m_text, true));
+        });
+    }
+    void Press() {
+        QKeyEvent press(QEvent::KeyPress, m_key, Qt::NoModifier, m_text);
+        QApplication::sendEvent(&m_window, &press);
+        QTimer::singleShot(kRepeatDelayMs, &m_repeat, [this] { m_repeat.start(); });
+    }
+
+private:
+    static constexpr int kRepeatDelayMs = 660;
+    static constexpr int kRepeatIntervalMs = 40;
+
+    QWidget& m_window;
+    Qt::Key m_key;
+    QString m_text;
+    QTimer m_repeat;
+};
+
+void RunEventLoop(QEventLoop& loop, int milliseconds) {
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// K held from the first tick on: ticks are counted over three seconds that begin once the key
+// repeats, so the repeated key-downs, which restart the 1 ms interval, are part of the figure.
+void SoftDropRate(benchmark::State& state) {
+    constexpr double kSettleSeconds = 1.0;
+    constexpr double kMeasureSeconds = 3.0;
+    QtGame game;
+    game.form.cmdStart_Click();
+    for (auto _ : state) {
+        QEventLoop loop;
+        DropTickRecorder recorder(game.form, true, 0, loop);
+        HeldKey k(game.window, Qt::Key_K, QStringLiteral("k"));
+        k.Press();
+        const double start = MonotonicSeconds() + kSettleSeconds;
+        const double end = start + kMeasureSeconds;
+        RunEventLoop(loop, static_cast<int>((kSettleSeconds + kMeasureSeconds) * 1000.0) + 50);
+        const auto ticks = std::count_if(recorder.ticks.begin(), recorder.ticks.end(),
+                                         [&](double t) { return t >= start && t < end; });
+        if (recorder.missedDrops != 0 || !game.form.GameRunning || game.form.SpawnPending) {
+            state.SkipWithError("a counted tick did not drop the piece");
+            break;
+        }
+        state.SetIterationTime(kMeasureSeconds);
+        state.counters["ticks_per_s"] = static_cast<double>(ticks) / kMeasureSeconds;
+    }
+}
+BENCHMARK(SoftDropRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Level 0 after Start, no key touched: the intervals between eleven consecutive drop ticks.
+void GravityInterval(benchmark::State& state) {
+    constexpr std::size_t kIntervals = 10;
+    constexpr double kDesignedMs = 1000.0;
+    QtGame game;
+    for (auto _ : state) {
+        QEventLoop loop;
+        DropTickRecorder recorder(game.form, false, kIntervals + 1, loop);
+        game.form.cmdStart_Click();
+        const double start = MonotonicSeconds();
+        RunEventLoop(loop, static_cast<int>((kIntervals + 3) * kDesignedMs));
+        state.SetIterationTime(MonotonicSeconds() - start);
+        if (recorder.ticks.size() != kIntervals + 1 || recorder.missedDrops != 0) {
+            state.SkipWithError("gravity did not tick once a second");
+            break;
+        }
+        std::vector<double> errors;
+        for (std::size_t i = 1; i < recorder.ticks.size(); ++i)
+            errors.push_back(std::abs((recorder.ticks[i] - recorder.ticks[i - 1]) * 1000.0 - kDesignedMs));
+        state.counters["median_error_ms"] = Median(errors);
+        state.counters["max_error_ms"] = *std::max_element(errors.begin(), errors.end());
+    }
+}
+BENCHMARK(GravityInterval)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The peer of both figures: a bare QTimer of the same type, restarted in its own tick as the
+// game restarts timDrop, doing nothing else. It shows what Qt's timers give with no work at all.
+void BareTimer(benchmark::State& state) {
+    const int intervalMs = static_cast<int>(state.range(0));
+    const std::size_t tickCount = intervalMs == 1 ? 3001 : 11;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(intervalMs);
+        std::vector<double> ticks;
+        ticks.reserve(tickCount);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ticks.push_back(MonotonicSeconds());
+            timer.stop();
+            timer.start();
+            if (ticks.size() == tickCount) loop.quit();
+        });
+        timer.start();
+        RunEventLoop(loop, static_cast<int>(tickCount) * intervalMs * 2 + 1000);
+        if (ticks.size() != tickCount) {
+            state.SkipWithError("the timer stopped ticking");
+            break;
+        }
+        std::vector<double> errors;
+        for (std::size_t i = 1; i < ticks.size(); ++i)
+            errors.push_back(std::abs((ticks[i] - ticks[i - 1]) * 1000.0 - intervalMs));
+        state.SetIterationTime(ticks.back() - ticks.front());
+        state.counters["ticks_per_s"] = static_cast<double>(ticks.size() - 1) / (ticks.back() - ticks.front());
+        state.counters["median_error_ms"] = Median(errors);
+    }
+}
+BENCHMARK(BareTimer)->ArgName("interval_ms")->Arg(1)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelmora::bench

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Runs every benchmark of Kelmora and prints one table: each figure, its measured value, its
+# goal, the peer's value where it has one, and whether the goal is met.
+#
+#   bench/run.sh [BUILD_DIR]        (make bench does the same with the build folder)
+#
+# In-process figures come from Google Benchmark (build/bench/kelmora_bench), on the offscreen
+# platform and on a real X server (Xvfb) started here; whole-process figures run the built
+# game and a bare Qt window (build/bench/bare_window) in that X server, interleaved, and read
+# them from outside: the framebuffer, /proc and /usr/bin/time. The programs hold no hooks.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${1:-${KELMORA_BUILD:-$root/build}}")
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdotool >/dev/null || missing+=(xdotool)
+[[ -x /usr/bin/time ]] || missing+=(time)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "bench: missing tools; as root run: apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+if [[ -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -DKELMORA_BENCHMARKS=ON >/dev/null
+else
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_BENCHMARKS=ON >/dev/null
+fi
+cmake --build "$build" --target kelmora kelmora_bench bare_window first_frame >/dev/null
+
+game="$build/kelmora"
+bare="$build/bench/bare_window"
+micro="$build/bench/kelmora_bench"
+first_frame="$build/bench/first_frame"
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Both programs get the same quiet environment: no desktop session, no theme of a user.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR
+
+note() { echo "bench: $*" >&2; }
+
+# A black root (-br), so nothing on the screen looks like a painted window before it is one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; note "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+# ---- In-process: Google Benchmark -------------------------------------------------------------
+
+# Prints "benchmark key value" for every number of a Google Benchmark JSON file, and stops the
+# run on a benchmark that reported an error.
+flatten() {
+  awk '
+    /"name":/ { name = $2; gsub(/[",]/, "", name) }
+    /"error_message":/ { sub(/^[^:]*: /, ""); print "bench: " name ": " $0 > "/dev/stderr"; failed = 1 }
+    /^ *"[a-z_]+": -?[0-9]/ { key = $1; gsub(/[":]/, "", key); value = $2; sub(/,$/, "", value); print name, key, value }
+    END { exit failed }' "$1"
+}
+run_micro() {  # platform filter output
+  local platform=$1 filter=$2 out=$3
+  QT_QPA_PLATFORM=$platform "$micro" --benchmark_filter="$filter" --benchmark_out="$out.json" \
+    --benchmark_out_format=json >"$out.log" 2>&1 || { cat "$out.log" >&2; exit 1; }
+  flatten "$out.json" >"$out.txt" || exit 1
+}
+# The largest value of a key over the benchmarks whose name starts with the prefix.
+pick() {  # file prefix key
+  awk -v prefix="$2" -v key="$3" 'index($1, prefix) == 1 && $2 == key { if (!seen || $3 + 0 > best) best = $3 + 0; seen = 1 }
+    END { if (!seen) exit 1; print best }' "$1"
+}
+
+note "surface: sideways moves and full redraws (offscreen)"
+run_micro offscreen '^(SidewaysMove|SidewaysMoveByKeyEvent|DrawBoard)/' "$work/surface"
+note "event loop on the X server: soft drop, gravity, the lock's wait, a bare QTimer (about 45 s)"
+run_micro xcb '^(SoftDropRate|GravityInterval|LockWaitCpu|BareTimer)/' "$work/x11"
+note "event loop on the offscreen platform: soft drop, gravity (about 15 s)"
+run_micro offscreen '^(SoftDropRate|GravityInterval)/' "$work/offscreen"
+
+# ---- Whole process: first frame and peak memory, beside the bare window ----------------------
+
+# A frame counts once the window shows what its first paint draws: for the game a white wall
+# pixel beside a black well pixel, for both the face of the button at the same place.
+game_frame=(792x566 279,300=ffffff 388,300=000000 20,520=fafafa)
+bare_frame=(792x566 400,300=efefef 20,520=fafafa)
+runs=10
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+note "start-up to first frame and peak memory: $runs runs of each, interleaved"
+"$first_frame" "${game_frame[@]}" -- "$game" >/dev/null
+"$first_frame" "${bare_frame[@]}" -- "$bare" >/dev/null
+for i in $(seq "$runs"); do
+  # Alternate which program goes first, so neither always follows the other.
+  if (( i % 2 )); then order=(game bare); else order=(bare game); fi
+  for who in "${order[@]}"; do
+    if [[ $who == game ]]; then frame=("${game_frame[@]}"); program=$game; else frame=("${bare_frame[@]}"); program=$bare; fi
+    "$first_frame" "${frame[@]}" -- "$program" >>"$work/$who.ms"
+    "$first_frame" "${frame[@]}" -- /usr/bin/time -f %M -o "$work/$who.rss1" "$program" >/dev/null
+    cat "$work/$who.rss1" >>"$work/$who.rss"
+  done
+done
+game_ms=$(median <"$work/game.ms")
+bare_ms=$(median <"$work/bare.ms")
+game_mb=$(median <"$work/game.rss" | awk '{ print $1 * 1024 / 1e6 }')
+bare_mb=$(median <"$work/bare.rss" | awk '{ print $1 * 1024 / 1e6 }')
+
+# ---- Whole process: CPU while the game waits ---------------------------------------------------
+
+# CPU time of every thread in nanoseconds, from the scheduler's own account (schedstat), which
+# is exact where /proc/PID/stat counts 10 ms ticks. A thread that ends in between only loses
+# what it ran after the first reading; a thread that starts counts from zero.
+# Read with shell built-ins only, so that a reading takes microseconds, not a process start.
+cpu_snapshot() {
+  local f t ns rest
+  for f in /proc/"$1"/task/*/schedstat; do
+    t=${f%/schedstat}
+    read -r ns rest 2>/dev/null <"$f" && echo "${t##*/} $ns"
+  done
+}
+cpu_delta_ns() { awk 'NR == FNR { before[$1] = $2; next } { sum += $2 - before[$1] } END { print sum + 0 }' "$1" "$2"; }
+# Percent of one core used over the given seconds, from now on.
+cpu_percent() {  # pid seconds
+  cpu_snapshot "$1" >"$work/cpu0"; local t0=$EPOCHREALTIME
+  sleep "$2"
+  cpu_snapshot "$1" >"$work/cpu1"; local t1=$EPOCHREALTIME
+  awk -v ns="$(cpu_delta_ns "$work/cpu0" "$work/cpu1")" -v t0="$t0" -v t1="$t1" 'BEGIN { print 100 * ns / ((t1 - t0) * 1e9) }'
+}
+sleep_until() { local wait; wait=$(awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { d = t - now; print (d > 0 ? d : 0) }'); sleep "$wait"; }
+
+note "CPU of the game process while it waits: idle, falling, spawn delay"
+"$game" 2>"$work/game.log" &
+game_pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^Kelmora' | head -1)
+sleep 1
+idle_pct=$(cpu_percent "$game_pid" 5)
+# Start, as the player clicks it; the first piece falls at level 0 for 24 s before it lands.
+xdotool mousemove --window "$window" 56 528 click 1
+sleep 1
+fall_pct=$(cpu_percent "$game_pid" 5)
+# K pressed for 0.1 s: the piece drops to the floor at 1 ms a row and locks within some 40 ms,
+# and the next one spawns 330 ms after the lock. The window 0.13 s to 0.28 s after the press
+# lies inside the spawn delay with a margin on both sides; six pieces stack well below the top.
+xdotool windowfocus --sync "$window"
+: >"$work/spawn.ns"
+for _ in 1 2 3 4 5 6; do
+  xdotool keydown k
+  t0=$EPOCHREALTIME
+  sleep 0.1
+  xdotool keyup k
+  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.13 }')"
+  cpu_snapshot "$game_pid" >"$work/cpu0"; s0=$EPOCHREALTIME
+  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.28 }')"
+  cpu_snapshot "$game_pid" >"$work/cpu1"; s1=$EPOCHREALTIME
+  echo "$(cpu_delta_ns "$work/cpu0" "$work/cpu1") $s0 $s1" >>"$work/spawn.ns"
+  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.6 }')"
+done
+spawn_pct=$(awk '{ ns += $1; s += $3 - $2 } END { print 100 * ns / (s * 1e9) }' "$work/spawn.ns")
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+
+# ---- The table ---------------------------------------------------------------------------------
+
+s="$work/surface.txt" x="$work/x11.txt" o="$work/offscreen.txt"
+move_us=$(pick "$s" SidewaysMove/ real_time)
+move_event_us=$(pick "$s" SidewaysMoveByKeyEvent/ real_time)
+draw_us=$(pick "$s" DrawBoard/ real_time)
+drop_x11=$(pick "$x" SoftDropRate/ ticks_per_s)
+drop_off=$(pick "$o" SoftDropRate/ ticks_per_s)
+drop_bare=$(pick "$x" BareTimer/interval_ms:1/ ticks_per_s)
+gravity_x11=$(pick "$x" GravityInterval/ median_error_ms)
+gravity_off=$(pick "$o" GravityInterval/ median_error_ms)
+gravity_bare=$(pick "$x" BareTimer/interval_ms:1000/ median_error_ms)
+lock_pct=$(pick "$x" LockWaitCpu/ lock_wait_cpu_percent)
+
+# row figure value unit goal-text peer-text test(value < limit, or > for at-least goals)
+row() {
+  local verdict
+  verdict=$(awk -v v="$2" -v op="$6" -v limit="$7" 'BEGIN { ok = op == "<" ? v < limit : op == "<=" ? v <= limit : v >= limit; print ok ? "pass" : "MISS" }')
+  printf '| %s | %s | %s | %s | %s |\n' "$1" "$3" "$4" "$5" "$verdict"
+}
+f1() { awk -v v="$1" 'BEGIN { printf "%.1f", v }'; }
+f2() { awk -v v="$1" 'BEGIN { printf "%.2f", v }'; }
+f0() { awk -v v="$1" 'BEGIN { printf "%.0f", v }'; }
+frame_limit=$(awk -v b="$bare_ms" 'BEGIN { print 1.25 * b }')
+memory_limit=$(awk -v b="$bare_mb" 'BEGIN { print b + 10 }')
+
+echo "Kelmora benchmarks, $(date -u +%Y-%m-%d), $(nproc) × $(lscpu | sed -n 's/^Model name: *//p' | head -1), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), Xvfb $DISPLAY"
+echo
+echo "| Figure | Measured | Goal | Peer | Result |"
+echo "|---|---|---|---|---|"
+row "Sideways move, key-down to last fill (slowest of 7 kinds)" "$move_us" "$(f1 "$move_us") µs" "< 50 µs" "—" "<" 50
+row "Sideways move, Qt key event to last fill (slowest of 7 kinds)" "$move_event_us" "$(f1 "$move_event_us") µs" "< 50 µs" "—" "<" 50
+row "Full DrawBoard on the Qt surface" "$draw_us" "$(f0 "$draw_us") µs" "< 500 µs" "—" "<" 500
+row "Soft-drop rate at 1 ms, K held, X11 window" "$drop_x11" "$(f0 "$drop_x11") ticks/s" "≥ 900 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 900
+row "Soft-drop rate at 1 ms, K held, offscreen" "$drop_off" "$(f0 "$drop_off") ticks/s" "≥ 900 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 900
+row "Gravity at 1000 ms, median error of 10 ticks, X11 window" "$gravity_x11" "$(f2 "$gravity_x11") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
+row "Gravity at 1000 ms, median error of 10 ticks, offscreen" "$gravity_off" "$(f2 "$gravity_off") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
+row "CPU idle before Start (game process)" "$idle_pct" "$(f2 "$idle_pct") %" "< 1 % of a core" "—" "<" 1
+row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" "< 1 % of a core" "—" "<" 1
+row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
+row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1
+row "Start to first painted frame, median of $runs" "$game_ms" "$(f1 "$game_ms") ms" "≤ 1.25 × peer = $(f1 "$frame_limit") ms" "bare window $(f1 "$bare_ms") ms" "<=" "$frame_limit"
+row "Peak memory (max RSS), median of $runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 10 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"

@@ -16,6 +16,12 @@ namespace kelmora::random_play {
 namespace {
 // Keys no rule matches, among them letters next to the game's, lower-case codes and odd values.
 constexpr std::array<std::int32_t, 12> kOtherKeys{0, 13, 27, 32, 65, 72, 77, 81, 106, 112, -1, 65535};
+
+// Blocked by the rules' test: a code of 1..9.
+bool Settled(const frmOnePlayer& form, std::int32_t x, std::int32_t y) {
+    const std::int32_t code = form.Board[static_cast<std::size_t>((y - 1) * 9 + (x - 1))];
+    return code >= 1 && code <= 9;
+}
 }  // namespace
 
 Driver::Driver(std::uint64_t seed, std::int64_t events)
@@ -196,6 +202,8 @@ void Driver::Start() {
     m_form.cmdStart_Click();
 
     ++m_stats.games;
+    // Games of every length: a few players are poor, most keep a game going for a while, and
+    // every one tires after a budget of pieces, so that games also end.
     const double skills[] = {0.0, 0.6, 0.6, 0.85, 0.85, 0.85, 0.97, 0.97, 0.97, 0.97};
     m_skill = skills[m_rng.Below(10)];
     const std::int32_t length = m_rng.Below(10);
@@ -215,8 +223,7 @@ void Driver::KeyDown(std::int32_t code, EventKind kind) {
         dx = code == kKeyLeft ? -1 : 1;
         for (std::size_t i = 0; i < 4; ++i) {
             const std::int32_t x = oldX[i] + dx;
-            const std::int32_t code = x < 1 || x > 9 ? 1 : m_form.Board[static_cast<std::size_t>((oldY[i] - 1) * 9 + (x - 1))];
-            if (code >= 1 && code <= 9) dx = 0;  // a wall, or a settled cell
+            if (x < 1 || x > 9 || Settled(m_form, x, oldY[i])) dx = 0;  // a wall, or a settled cell
         }
     }
     if (code == kKeyPause && m_form.GameRunning && !m_form.Paused) ++m_stats.pauses;
@@ -263,9 +270,7 @@ void Driver::DropTick() {
     const bool acts = !m_window.timWait.enabled && m_form.GameRunning && !m_form.SpawnPending && !m_form.Paused;
     bool landed = false;
     const std::array<std::int32_t, 4> oldX = m_form.PieceX, oldY = m_form.PieceY;
-    for (std::size_t i = 0; acts && i < 4; ++i)
-        landed = landed || oldY[i] == 1 || (m_form.Board[static_cast<std::size_t>((oldY[i] - 2) * 9 + (oldX[i] - 1))] >= 1 &&
-                                            m_form.Board[static_cast<std::size_t>((oldY[i] - 2) * 9 + (oldX[i] - 1))] <= 9);
+    for (std::size_t i = 0; acts && i < 4; ++i) landed = landed || oldY[i] == 1 || Settled(m_form, oldX[i], oldY[i] - 1);
 
     if (!acts || !landed) {
         const std::int64_t points = m_model.softDrop ? 5 : 1;

@@ -36,8 +36,8 @@ QtLabel::QtLabel(const LabelLayout& layout, QWidget* parent) : m_label(parent) {
                         ToPixels(layout.rect.height));
     QFont font;
     font.setFamilies({QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size()))});
-    // The layout is in pixels at 96 dpi, so the font is too: 20.25 pt there is 27 px, whatever
-    // dpi the screen reports. Qt scales both on high-dpi screens.
+    // Choice: the layout is in pixels at 96 dpi, so the font is too: 20.25 pt there is 27 px,
+    // whatever dpi the screen reports. Qt scales both on high-dpi screens.
     font.setPixelSize(static_cast<int>(kLabelFontPoints * 96.0 / 72.0));
     font.setWeight(QFont::Normal);
     m_label.setFont(font);

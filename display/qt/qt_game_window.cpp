@@ -27,8 +27,8 @@ PropertyBag DigitStoredProperties() {
     return bag;
 }
 
-// Twips to device pixels. A fill covers the half-open pixel range between its rounded edges,
-// so boxes that share an edge value tile with no gap and no overlap.
+// Twips to device pixels. Choice: a fill covers the half-open pixel range between its rounded
+// edges, so boxes that share an edge value tile with no gap and no overlap.
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
 }

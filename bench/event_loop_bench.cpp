@@ -14,40 +14,39 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "bench/qt_game.h"
 
 namespace kelmora::bench {
 namespace {
 
-// Sees every timer event before its timer does, and keeps the moments at which the game's drop
-// timer ticks. The drop timer is the QTimer whose interval is the form's timDrop interval: the
-// wait timer runs at 330 ms, and neither level 0's gravity (1000 ms) nor the soft drop (1 ms)
-// ever takes that value. The game's code stays as it ships.
-class DropTickRecorder final : public QObject {
+// Keeps the moments at which drop ticks begin. A drop tick is told by what it does, not by how
+// it arrives: a delivery of the event loop after which the piece is one row lower. So the
+// figures hold whatever the window's timers are built on, and the game's code stays as it ships.
+class DropTickRecorder final : public DeliveryWatch {
 public:
     DropTickRecorder(frmOnePlayer& form, bool keepFalling, std::size_t stopAfter, QEventLoop& loop)
         : m_form(form), m_keepFalling(keepFalling), m_stopAfter(stopAfter), m_loop(loop) {
         ticks.reserve(100000);
-        QApplication::instance()->installEventFilter(this);
+        BenchApplication::Instance().SetWatch(this);
     }
-    ~DropTickRecorder() override { QApplication::instance()->removeEventFilter(this); }
+    ~DropTickRecorder() { BenchApplication::Instance().SetWatch(nullptr); }
+    DropTickRecorder(const DropTickRecorder&) = delete;
+    DropTickRecorder& operator=(const DropTickRecorder&) = delete;
 
     std::vector<double> ticks;
-    std::int32_t missedDrops = 0;  // ticks after which the piece was not one row lower
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Timer) return false;
-        const auto* timer = qobject_cast<QTimer*>(watched);
-        if (timer == nullptr || timer->interval() != m_form.timDrop.Interval()) return false;
-        ticks.push_back(MonotonicSeconds());
-        if (m_lastRow != 0 && m_form.PieceY[0] != m_lastRow - 1) ++missedDrops;
+    void BeforeDelivery() override {
+        m_start = MonotonicSeconds();
+        m_row = m_form.PieceY[0];
+    }
+    void AfterDelivery() override {
+        if (m_form.PieceY[0] != m_row - 1) return;
+        ticks.push_back(m_start);
         // A soft drop reaches the floor in some 25 ticks; to keep the ticks coming, a piece two
-        // rows above the floor goes back up with the game's own move, before this tick lands it.
+        // rows above the floor goes back up with the game's own move, before a tick can land it.
         if (m_keepFalling && LowestRow() <= 2) m_form.MovePiece(0, kLiftRows);
-        m_lastRow = m_form.PieceY[0];
         if (ticks.size() == m_stopAfter) m_loop.quit();
-        return false;
     }
 
 private:
@@ -59,7 +58,8 @@ private:
     bool m_keepFalling;
     std::size_t m_stopAfter;
     QEventLoop& m_loop;
-    std::int32_t m_lastRow = 0;
+    double m_start = 0.0;
+    std::int32_t m_row = 0;
 };
 
 // A held key on X11 repeats after 660 ms, 25 times a second, each repeat a release and a press
@@ -117,8 +117,8 @@ void SoftDropRate(benchmark::State& state) {
         RunEventLoop(loop, static_cast<int>((kSettleSeconds + kMeasureSeconds) * 1000.0) + 50);
         const auto ticks = std::count_if(recorder.ticks.begin(), recorder.ticks.end(),
                                          [&](double t) { return t >= start && t < end; });
-        if (recorder.missedDrops != 0 || !game.form.GameRunning || game.form.SpawnPending) {
-            state.SkipWithError("a counted tick did not drop the piece");
+        if (!game.form.GameRunning || game.form.SpawnPending) {
+            state.SkipWithError("the piece locked: the ticks stopped");
             break;
         }
         state.SetIterationTime(kMeasureSeconds);
@@ -139,7 +139,7 @@ void GravityInterval(benchmark::State& state) {
         const double start = MonotonicSeconds();
         RunEventLoop(loop, static_cast<int>((kIntervals + 3) * kDesignedMs));
         state.SetIterationTime(MonotonicSeconds() - start);
-        if (recorder.ticks.size() != kIntervals + 1 || recorder.missedDrops != 0) {
+        if (recorder.ticks.size() != kIntervals + 1) {
             state.SkipWithError("gravity did not tick once a second");
             break;
         }

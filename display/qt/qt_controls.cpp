@@ -4,7 +4,12 @@
 #include <QFont>
 #include <QPalette>
 #include <QTime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -12,24 +17,46 @@
 
 namespace kelmora {
 
-QtTimer::QtTimer(std::int32_t intervalMs, std::function<void()> onTick) {
-    // The coarse default is 5 % off, and the soft drop runs at 1 ms.
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(intervalMs);
-    QObject::connect(&m_timer, &QTimer::timeout, std::move(onTick));
+QtTimer::QtTimer(std::int32_t intervalMs, std::function<void()> onTick)
+    : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+      m_onTick(std::move(onTick)),
+      m_interval(intervalMs) {
+    if (m_fd < 0) qFatal("timerfd_create: %s", std::strerror(errno));
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Expired(); });
+}
+
+QtTimer::~QtTimer() {
+    m_notifier.reset();
+    ::close(m_fd);
+}
+
+void QtTimer::Arm(std::int32_t milliseconds) {
+    const std::int64_t ns = std::int64_t{milliseconds} * 1'000'000;
+    const timespec period{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    // Disarming also clears an expiry that is waiting to be read, so a stopped timer never ticks.
+    const itimerspec spec{milliseconds > 0 ? period : timespec{}, milliseconds > 0 ? period : timespec{}};
+    timerfd_settime(m_fd, 0, &spec, nullptr);
 }
 
 void QtTimer::SetEnabled(bool on) {
-    // QTimer::start() restarts a running timer; enabling a timer that already runs must not.
-    if (!on)
-        m_timer.stop();
-    else if (!m_timer.isActive())
-        m_timer.start();
+    // Enabling a timer that already runs leaves its rhythm alone.
+    if (on == m_enabled) return;
+    m_enabled = on;
+    Arm(on ? m_interval : 0);
 }
 
-// QTimer restarts a running timer when its interval is set, and leaves a stopped one stopped,
-// as the game expects.
-void QtTimer::SetInterval(std::int32_t milliseconds) { m_timer.setInterval(milliseconds); }
+// A running timer starts a fresh full interval; a stopped one stays stopped.
+void QtTimer::SetInterval(std::int32_t milliseconds) {
+    m_interval = milliseconds;
+    if (m_enabled) Arm(m_interval);
+}
+
+void QtTimer::Expired() {
+    std::uint64_t expirations = 0;
+    if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations) return;
+    if (m_enabled) m_onTick();
+}
 
 QtLabel::QtLabel(const LabelLayout& layout, QWidget* parent) : m_label(parent) {
     m_label.setGeometry(ToPixels(layout.rect.left), ToPixels(layout.rect.top), ToPixels(layout.rect.width),

@@ -1,6 +1,7 @@
 #include "display/qt/window_icon.h"
 
-#include <QSize>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 namespace kelmora {
@@ -10,7 +11,11 @@ QIcon WindowIcon() {
     static constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
     QIcon icon;
     for (int size : kSizes) {
-        icon.addFile(QStringLiteral(":/kelmora/icons/%1x%1.png").arg(size), QSize(size, size));
+        // The format is known: guessing it would load every image plugin Qt has, several
+        // milliseconds of the start-up.
+        QImageReader reader(QStringLiteral(":/kelmora/icons/%1x%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/x11_close_window.h"
+
 extern char** environ;
 
 namespace {
@@ -72,17 +74,7 @@ bool PixelMatches(Display* display, Window window, const PixelCheck& check) {
     return pixel == check.rgb;
 }
 
-void CloseWindow(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
+void CloseWindow(Display* display, Window window) { kelmora::test::SendDeleteWindow(display, window); }
 
 // Waits for the child up to the given time; a program that ignores the close is terminated.
 void AwaitExit(pid_t child, double deadlineMs) {

@@ -1,10 +1,11 @@
-// wm_close <window id>: asks an X11 window to close as a window manager's close button does, with
-// a WM_DELETE_WINDOW message; xdotool's windowclose destroys the window under its program instead.
+// wm_close <window id>: asks an X11 window to close as a window manager's close button does.
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "tests/support/x11_close_window.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
@@ -17,14 +18,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);  // flushes the message
+    const Status sent = kelmora::test::SendDeleteWindow(display, window);
+    XCloseDisplay(display);
     return sent != 0 ? 0 : 1;
 }

@@ -146,6 +146,37 @@ TEST(QtWindow, ALevelsColoursReachTheWindowAndTheLabels) {
     EXPECT_EQ(screen.pixel(lines.geometry().left() + 2, lines.geometry().top() + 2), qRgb(0, 64, 64));
 }
 
+TEST(QtWindow, TheGreyBandsArePaintedBeforeTheLocksSecond) {
+    // A full row makes the lock sleep its real second; the test only watches what is painted.
+    QtGame game;
+    game.window.StartButton().Widget().click();
+    game.form.LiftPiece();
+    for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
+    game.form.PieceKind = 7;
+    game.form.PieceX = {6, 7, 8, 9};
+    game.form.PieceY = {1, 1, 1, 1};
+    game.form.PlacePiece();
+    game.form.DrawChangedCells();
+    QApplication::processEvents();
+
+    struct PaintWatch : QObject {
+        explicit PaintWatch(QtGameWindow& w) : window(w) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            // What the paint is about to show of row 1, as the lock left the surface.
+            if (event->type() == QEvent::Paint && window.SurfacePixel(300, 540) == qRgb(128, 128, 128)) bandPainted = true;
+            return false;
+        }
+        QtGameWindow& window;
+        bool bandPainted = false;
+    } watch(game.window);
+    game.window.installEventFilter(&watch);
+    game.form.timDrop_Timer();  // lands, locks, and clears row 1
+    game.window.removeEventFilter(&watch);
+    EXPECT_TRUE(watch.bandPainted);
+    EXPECT_EQ(game.form.LinesCleared, 1);
+    EXPECT_EQ(game.window.SurfacePixel(300, 540), qRgb(0, 0, 0));  // the redraw replaced the band
+}
+
 TEST(QtWindow, KeysReachTheGameWhateverHasTheFocus) {
     QtGame game;
     game.window.StartButton().Widget().click();

@@ -37,7 +37,6 @@ public:
     QtButton& StartButton() { return m_cmdStart; }
     QtTimer& DropTimer() { return m_timDrop; }
     QtTimer& WaitTimer() { return m_timWait; }
-    SegmentDigitWidget& DigitWidget(std::size_t screenOrder) { return *m_digitWidgets[screenOrder]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -34,8 +34,9 @@ QtTimer::~QtTimer() {
 void QtTimer::Arm(std::int32_t milliseconds) {
     const std::int64_t ns = std::int64_t{milliseconds} * 1'000'000;
     const timespec period{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    // Disarming also clears an expiry that is waiting to be read, so a stopped timer never ticks.
-    const itimerspec setting{milliseconds > 0 ? period : timespec{}, milliseconds > 0 ? period : timespec{}};
+    // 0 disarms. Arming or disarming also clears an expiry that is waiting to be read, so a
+    // stopped or restarted timer never delivers a stale tick.
+    const itimerspec setting{period, period};
     timerfd_settime(m_fd, 0, &setting, nullptr);
 }
 

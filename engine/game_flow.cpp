@@ -74,8 +74,7 @@ void frmOnePlayer::timDrop_Timer() {
 
     for (std::size_t i = 0; i < 4; ++i) {
         if (PieceY[i] == 1 || IsBlocked(PieceX[i], PieceY[i] - 1)) {
-            timDrop.SetEnabled(false);
-            LockPiece();
+            LockPiece();  // timDrop is already off
             return;
         }
     }

@@ -8,6 +8,7 @@
 namespace kelmora::test {
 namespace {
 
+// Places a piece without drawing it, so that the test's own draw is the one it watches.
 void PlaceFixturePiece(frmOnePlayer& f, std::int32_t kind, const PieceCells& cells) {
     f.PieceKind = kind;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -85,9 +86,7 @@ TEST(Preview, EachKindFillsTheBoxThenItsShape) {
 
 TEST(DrawChangedCells, NothingChangedFillsNothing) {
     TestGame game;
-    PlaceFixturePiece(game.form, 3, SpawnCellsOf(3));
-    game.form.DrawChangedCells();
-    game.window.fills.clear();
+    game.PutPiece(3, SpawnCellsOf(3));
     game.form.DrawChangedCells();
     EXPECT_TRUE(game.window.fills.empty());
 }
@@ -107,9 +106,7 @@ TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
     TestGame game;
     frmOnePlayer& f = game.form;
     f.LevelBackColor = 0x00400000;
-    PlaceFixturePiece(f, 7, {{{5, 12}, {5, 11}, {5, 10}, {5, 9}}});
-    f.DrawChangedCells();
-    game.window.fills.clear();
+    game.PutPiece(7, {{{5, 12}, {5, 11}, {5, 10}, {5, 9}}});
     f.MovePiece(0, -1);
     ASSERT_EQ(game.window.fills.size(), 2u);
     const FillRecord entered = game.window.fills[0];  // rows are drawn bottom to top

@@ -69,13 +69,8 @@ TEST(Board, SpawnCellsAreDistinctAndKindSevenSpansTheGameOverCells) {
 TEST(Board, AMoveKeepsTheCellOrderAndLeavesNoTrace) {
     TestGame game;
     frmOnePlayer& f = game.form;
-    f.PieceKind = 1;
     const PieceCells& spawn = SpawnCellsOf(1);
-    for (std::size_t i = 0; i < 4; ++i) {
-        f.PieceX[i] = spawn[i].x;
-        f.PieceY[i] = spawn[i].y;
-    }
-    f.PlacePiece();
+    game.PutPiece(1, spawn);
     f.MovePiece(-1, 0);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(f.PieceX[i], spawn[i].x - 1);

@@ -21,7 +21,7 @@ struct RotationFixture : TestGame {
         for (std::size_t i = 0; i < 4; ++i) cells[i] = {form.PieceX[i], form.PieceY[i]};
         return cells;
     }
-    std::int32_t codesOnBoard(std::int32_t code) const {
+    std::int32_t CodesOnBoard(std::int32_t code) const {
         std::int32_t n = 0;
         for (std::int32_t c : form.Board) n += c == code ? 1 : 0;
         return n;
@@ -64,7 +64,7 @@ TEST(Rotation, EveryKindTurnsThroughItsPlacementsBothWays) {
                 expected = ((expected - 1 + direction + n) % n) + 1;
                 EXPECT_EQ(game.form.Orientation, expected);
                 EXPECT_EQ(game.Cells(), PlacementOf(kind, expected));
-                EXPECT_EQ(game.codesOnBoard(kind + 10), 4);
+                EXPECT_EQ(game.CodesOnBoard(kind + 10), 4);
                 EXPECT_EQ(game.form.DrawnBoard, game.form.Board);
             }
             EXPECT_EQ(game.Cells(), SpawnCellsOf(kind));  // a full turn comes home
@@ -113,7 +113,7 @@ TEST(Rotation, AVerticalStraightPieceAtTheWallsStaysWhereItIs) {
         game.form.RotatePiece(+1);
         EXPECT_EQ(game.form.Orientation, c.turns ? 1 : 2);
         EXPECT_EQ(game.Cells() == before, !c.turns);
-        EXPECT_EQ(game.codesOnBoard(17), 4);
+        EXPECT_EQ(game.CodesOnBoard(17), 4);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(Rotation, ATurnThatWouldReachBelowTheFloorDoesNotFit) {
         game.form.RotatePiece(c.direction);
         EXPECT_EQ(game.form.Orientation, c.endOrientation);
         for (std::int32_t y : game.form.PieceY) EXPECT_GE(y, 1);
-        EXPECT_EQ(game.codesOnBoard(c.kind + 10), 4);
+        EXPECT_EQ(game.CodesOnBoard(c.kind + 10), 4);
         if (c.endOrientation == 1) {
             EXPECT_EQ(game.Cells(), c.cells);
         }

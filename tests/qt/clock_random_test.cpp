@@ -8,7 +8,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,7 +40,26 @@ TEST(RealClock, TheWaitLastsASecondAndSleepsThroughIt) {
     EXPECT_LT(cpu, 0.1);             // a busy wait would take the whole second
 }
 
+// Sets the time zone for one scope: a zone five and a half hours east of UTC tells local time
+// from UTC on a machine that keeps UTC. A POSIX rule, so no zone database is needed.
+struct ScopedTimeZone {
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) saved = old;
+        hadZone = std::getenv("TZ") != nullptr;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (hadZone) setenv("TZ", saved.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    std::string saved;
+    bool hadZone = false;
+};
+
 TEST(RealClock, TellsTheLocalTimeOfDayWithItsFraction) {
+    const ScopedTimeZone zone("XST-5:30");
     QtClock clock;
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

@@ -1,4 +1,5 @@
-// The speed of every level and the reward of every clear, against the values of the design.
+// The speed of every level, the reward of every clear and the colour of every kind, against the
+// values of the design.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,30 @@ TEST(ClearTable, BasePointsCaptionsAndWeightsOfEveryClear) {
         EXPECT_EQ(f.ComboCount, 2);
         EXPECT_EQ(f.ComboWeight, 2 * c.weight);
         EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " " + std::to_string(8 + 2 * c.rows));
+    }
+}
+
+TEST(KindColours, SettledFallingAndPreviewedCellsOfEveryKind) {
+    struct KindRow { std::int32_t kind; ColourWord colour; };
+    const KindRow cases[] = {
+        {1, 0x00008080}, {2, 0x0000FFFF}, {3, 0x00808000}, {4, 0x00FF0000},
+        {5, 0x00FF00FF}, {6, 0x000000FF}, {7, 0x0000FF00},
+    };
+    for (const KindRow& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestGame game;
+        frmOnePlayer& f = game.form;
+        f.BoardAt(1, 1) = c.kind;       // settled
+        f.BoardAt(2, 1) = c.kind + 10;  // falling
+        f.DrawBoard();
+        EXPECT_EQ(game.window.CellColour(1, 1), c.colour);
+        EXPECT_EQ(game.window.CellColour(2, 1), c.colour);
+        f.BoardAt(3, 1) = c.kind + 10;
+        f.DrawChangedCells();
+        EXPECT_EQ(game.window.CellColour(3, 1), c.colour);
+        f.NextKind = c.kind;
+        f.DrawPreview();
+        EXPECT_EQ(game.window.fills.back().colour, c.colour);
     }
 }
 

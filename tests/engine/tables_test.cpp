@@ -11,14 +11,6 @@
 namespace kelmora::test {
 namespace {
 
-struct StartedGame : TestGame {
-    StartedGame() {
-        window.ScriptKinds({6, 6});
-        form.cmdStart_Click();
-    }
-    std::int64_t Total() const { return std::int64_t{form.ScoreBillions} * 1'000'000'000 + form.Score; }
-};
-
 // DropInterval by level, 0..35; level 0 keeps the 1000 that Start set.
 constexpr std::int32_t kDesignIntervalMs[36] = {
     1000, 800, 700, 600, 500, 450, 400, 350, 300, 250, 225, 200,  // 0..11

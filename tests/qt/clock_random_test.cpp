@@ -1,5 +1,5 @@
 // The real clock and random source the game runs on. The wait takes a real second, which is what
-// it is for; these tests are kept few and have a timeout of their own.
+// it is for; the rest take milliseconds.
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,9 @@ TEST(RealClock, TheWaitLastsASecondAndSleepsThroughIt) {
 // from UTC on a machine that keeps UTC. A POSIX rule, so no zone database is needed.
 struct ScopedTimeZone {
     explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved = old;
-        hadZone = std::getenv("TZ") != nullptr;
+        const char* old = std::getenv("TZ");
+        hadZone = old != nullptr;
+        if (hadZone) saved = old;
         setenv("TZ", zone, 1);
         tzset();
     }

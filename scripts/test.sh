@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-ctest --test-dir "${KELMORA_BUILD:-build}" --output-on-failure -j "$(nproc)" "$@"
+# A test registered without a timeout of its own gets this one, so that no hang outlasts a minute.
+ctest --test-dir "${KELMORA_BUILD:-build}" --output-on-failure -j "$(nproc)" --timeout 60 "$@"

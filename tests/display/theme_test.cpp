@@ -3,21 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "display/theme.h"
 #include "display/well_geometry.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
 
 TEST(Theme, EachLevelColoursEveryThemedElement) {
+    // Every row of the cycle, its second and third rounds, and the highest level.
     struct ThemeCase { std::int32_t level; ColourWord back, fore; };
-    const ThemeCase cases[] = {
-        {0, 0x00000000, 0x00FFFFFF}, {1, 0x00000040, 0x00FFFFBF}, {5, 0x00404000, 0x00BFBFFF},
-        {8, 0x00000000, 0x00FFFFFF}, {9, 0x00000040, 0x00FFFFBF}, {16, 0x00000000, 0x00FFFFFF},
-        {999999, 0x00400040, 0x00BFFFBF},
-    };
+    std::vector<ThemeCase> cases;
+    for (std::int32_t level = 0; level < 24; ++level)
+        cases.push_back({level, kDesignLevelColours[level % 8].back, kDesignLevelColours[level % 8].fore});
+    cases.push_back({999999, 0x00400040, 0x00BFFFBF});
     for (const ThemeCase& c : cases) {
         SCOPED_TRACE(c.level);
         TestGame game;
@@ -64,10 +66,11 @@ TEST(Theme, TheWellAndThePreviewTakeTheNewBackgroundAsTheGameRedrawsThem) {
 
 TEST(Theme, TheLayoutColoursStayUntilTheFirstStart) {
     TestGame game;
-    for (std::size_t i = 0; i < kLabelCount; ++i) {
-        SCOPED_TRACE(kLabels[i].name);
-        EXPECT_EQ(game.window.labels[i].backColor, kLabels[i].backColor);
-        EXPECT_EQ(game.window.labels[i].foreColor, kLabels[i].foreColor);
+    for (const DesignLabel& design : kDesignLabels) {
+        SCOPED_TRACE(design.name);
+        const auto& label = dynamic_cast<const TestLabel&>(design.of(game.form));
+        EXPECT_EQ(label.backColor, design.back);
+        EXPECT_EQ(label.foreColor, design.fore);
     }
     EXPECT_EQ(game.window.ctlScore[0].Segments()[0].BorderColor, 0x80000009u);
 }

@@ -12,15 +12,6 @@
 namespace kelmora::test {
 namespace {
 
-// A game that has started, so the level and its labels are as Start leaves them.
-struct StartedGame : TestGame {
-    StartedGame() {
-        window.ScriptKinds({6, 6});
-        form.cmdStart_Click();
-    }
-    std::int64_t Total() const { return std::int64_t{form.ScoreBillions} * 1'000'000'000 + form.Score; }
-};
-
 TEST(NumberText, GroupsOfThreeWithoutLeadingZeros) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {5, "5"}, {600, "600"}, {1600, "1,600"}, {20000, "20,000"}, {999999, "999,999"},

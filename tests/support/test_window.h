@@ -134,4 +134,14 @@ struct TestGame {
     frmOnePlayer form{window.Layer()};
 };
 
+// A game that has started on two square pieces, so the level and its labels are as Start leaves
+// them.
+struct StartedGame : TestGame {
+    StartedGame() {
+        window.ScriptKinds({6, 6});
+        form.cmdStart_Click();
+    }
+    std::int64_t Total() const { return std::int64_t{form.ScoreBillions} * 1'000'000'000 + form.Score; }
+};
+
 }  // namespace kelmora::test

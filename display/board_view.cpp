@@ -33,6 +33,9 @@ void frmOnePlayer::DrawBoard() {
             DrawnBoardAt(x, y) = code;
         }
     }
+    // Choice (decision 9): a paused game never shows its well. The lock, a level-up's colours
+    // (which clear the whole window) and a repaint all end here while the pause may hold.
+    if (Paused) FillPauseCover();
 }
 
 void frmOnePlayer::DrawChangedCells() {

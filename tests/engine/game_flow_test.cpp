@@ -224,6 +224,22 @@ TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
     }
 }
 
+TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
+    TestGame game;
+    game.window.ScriptKinds({6, 1, 4});
+    game.form.cmdStart_Click();
+    while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+    game.form.BoardAt(5, 24) = 3;  // in the way of the kind-1 piece
+    game.form.Form_KeyDown(80);
+    game.window.AdvanceBy(330 * 4);
+    EXPECT_TRUE(game.form.GameRunning);  // the delay's ticks wait for the pause to end
+    game.form.Form_KeyDown(80);
+    game.window.AdvanceBy(330);
+    EXPECT_FALSE(game.form.GameRunning);
+    EXPECT_FALSE(game.form.Paused);
+    EXPECT_EQ(game.window.CellColour(5, 24), KindColour(3));  // the over well is shown, not covered
+}
+
 TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});

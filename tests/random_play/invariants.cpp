@@ -25,6 +25,13 @@ struct Clear {
     std::int64_t points, weight;
 };
 constexpr std::array<Clear, 5> kClears{{{0, 0}, {300, 1}, {800, 3}, {2500, 8}, {10000, 20}}};
+// Background and foreground of Level mod 8.
+struct Colours {
+    ColourWord back, fore;
+};
+constexpr std::array<Colours, 8> kThemes{{{0x00000000, 0x00FFFFFF}, {0x00000040, 0x00FFFFBF}, {0x00002040, 0x00FFDFBF},
+                                          {0x00004040, 0x00FFBFBF}, {0x00004000, 0x00FFBFFF}, {0x00404000, 0x00BFBFFF},
+                                          {0x00400000, 0x00BFFFFF}, {0x00400040, 0x00BFFFBF}}};
 
 std::int32_t IntervalOfLevel(std::int32_t level) {
     if (level == 0) return 1000;
@@ -220,6 +227,8 @@ void Driver::Check() {
         return;
     }
     if (f.NextLevelAt != 8 * (f.Level + 1)) Fail("NextLevelAt is not 8 x (Level + 1)");
+    const Colours& theme = kThemes[static_cast<std::size_t>(f.Level % 8)];
+    if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore) Fail("the colours are not the level's");
     if (f.DropInterval != IntervalOfLevel(f.Level)) Fail("DropInterval is not the level's");
     if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared)) Fail("lblLines does not show LinesCleared");
     if (w.LabelOf(LabelId::lblLevel).caption != " " + std::to_string(f.Level)) Fail("lblLevel does not show Level");

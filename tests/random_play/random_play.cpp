@@ -289,6 +289,8 @@ void Driver::DropTick() {
     // The lock, worked out on a copy: settle, then remove the full rows, highest first.
     std::array<std::int32_t, kGridCells> expected = m_form.Board;
     for (std::size_t i = 0; i < 4; ++i) expected[static_cast<std::size_t>((oldY[i] - 1) * 9 + (oldX[i] - 1))] -= 10;
+    bool topRowsHeld = false;  // a settled cell in row 25 or 26, which a clear moves down
+    for (std::size_t i = 24 * 9; i < 26 * 9; ++i) topRowsHeld = topRowsHeld || expected[i] != 0;
     std::int32_t rows = 0;
     for (std::int32_t y = 26; y >= 1; --y) {
         bool full = true;
@@ -306,6 +308,7 @@ void Driver::DropTick() {
     m_window.FireNextTimer();
     ++m_stats.locks;
     ++m_stats.clears[static_cast<std::size_t>(rows)];
+    if (rows > 0 && topRowsHeld) ++m_stats.topClears;
     if (m_form.Board != expected) Fail("the well after the lock is not the settled well less its full rows", &expected);
     m_model.settled = expected;
     ModelLock(rows);
@@ -411,9 +414,10 @@ int main(int argc, char** argv) {
     std::printf("%lld events in %.2f s: %" PRId64 " games (longest %" PRId64 " pieces), %" PRId64 " pieces, %" PRId64
                 " locks, rows cleared by lock 1/2/3/4: %" PRId64 "/%" PRId64 "/%" PRId64 "/%" PRId64
                 ", highest level %d, %" PRId64 " pauses, %" PRId64 " locks with events in their pass, %" PRId64
-                " games ended by a piece that could not enter\n",
+                " games ended by a piece that could not enter, %" PRId64
+                " clearing locks with cells in rows 25 and 26\n",
                 events, seconds, s.games, s.longestGame, s.pieces, s.locks, s.clears[1], s.clears[2], s.clears[3],
-                s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns);
+                s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns, s.topClears);
     std::printf("random_play seed %" PRIu64 ": all invariants held\n", seed);
     return 0;
 }

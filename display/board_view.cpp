@@ -33,8 +33,9 @@ void frmOnePlayer::DrawBoard() {
             DrawnBoardAt(x, y) = code;
         }
     }
-    // Choice (decision 9): a paused game never shows its well. The lock, a level-up's colours
-    // (which clear the whole window) and a repaint all end here while the pause may hold.
+    // Choice (decision 9): a paused game never shows its well, where the design showed it until
+    // the pause ended. The lock and a repaint come here while the pause may hold, and so does a
+    // level-up, whose colours clear the whole window inside the lock, before its redraw.
     if (Paused) FillPauseCover();
 }
 

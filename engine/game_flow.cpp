@@ -48,10 +48,10 @@ void frmOnePlayer::ChooseNextPiece() {
 }
 
 void frmOnePlayer::SpawnPiece() {
-    // Choice (decision 8): a piece that cannot enter ends the game before anything changes, so
-    // no settled cell is overwritten. The lock tests only row 25, columns 3..6, and kinds 1 and
-    // 2 also enter on (5,24) and (4,24). The preview keeps the kind that found no room, and
-    // SpawnPending stays true, as after the lock's game over.
+    // Choice (decision 8): a piece that cannot enter ends the game before anything changes, where
+    // the design wrote it over the settled cell, which its first move then erased. The lock's
+    // test sees only row 25, columns 3..6; the spawn cells reach into rows 24 and 26. The preview
+    // keeps the kind that found no room, and SpawnPending stays true, as after the lock's game over.
     const PieceCells& cells = SpawnCellsOf(NextKind);
     for (const Cell& cell : cells) {
         if (IsBlocked(cell.x, cell.y)) {

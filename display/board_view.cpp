@@ -33,6 +33,10 @@ void frmOnePlayer::DrawBoard() {
             DrawnBoardAt(x, y) = code;
         }
     }
+    // Choice (decision 9): a paused game never shows its well, where the design showed it until
+    // the pause ended. The lock and a repaint come here while the pause may hold, and so does a
+    // level-up, whose colours clear the whole window inside the lock, before its redraw.
+    if (Paused) FillPauseCover();
 }
 
 void frmOnePlayer::DrawChangedCells() {

@@ -49,6 +49,8 @@ public:
 
     // Locking, line clearing and game over.                                 engine/locking.cpp
     void LockPiece();
+    // "GAME OVER", gravity off, the Start button back; the well stays as it is.
+    void EndGame();
 
     // Scoring, combos and levels.                                           engine/scoring.cpp
     void AddScore(std::int64_t points);

@@ -48,15 +48,25 @@ void frmOnePlayer::ChooseNextPiece() {
 }
 
 void frmOnePlayer::SpawnPiece() {
+    // Choice (decision 8): a piece that cannot enter ends the game before anything changes, where
+    // the design wrote it over the settled cell, which its first move then erased. The lock's
+    // test sees only row 25, columns 3..6; the spawn cells reach into rows 24 and 26. The preview
+    // keeps the kind that found no room, and SpawnPending stays true, as after the lock's game over.
+    const PieceCells& cells = SpawnCellsOf(NextKind);
+    for (const Cell& cell : cells) {
+        if (IsBlocked(cell.x, cell.y)) {
+            EndGame();
+            return;
+        }
+    }
     PieceKind = NextKind;
     ChooseNextPiece();
     Orientation = 1;
-    const PieceCells& cells = SpawnCellsOf(PieceKind);
     for (std::size_t i = 0; i < 4; ++i) {
         PieceX[i] = cells[i].x;
         PieceY[i] = cells[i].y;
     }
-    PlacePiece();  // not tested first: whatever the spawn cells held is overwritten
+    PlacePiece();
     timDrop.SetInterval(DropInterval);
     timDrop.SetEnabled(true);
     DrawChangedCells();

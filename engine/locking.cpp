@@ -55,14 +55,17 @@ void frmOnePlayer::LockPiece() {
 
     bool spawnAreaFree = true;
     for (std::int32_t x : kGameOverColumns) spawnAreaFree = spawnAreaFree && BoardAt(x, kGameOverRow) <= 0;
-    if (spawnAreaFree) {
+    if (spawnAreaFree)
         timWait.SetEnabled(true);
-    } else {
-        lblScoring[3].SetCaption("GAME OVER");
-        timDrop.SetEnabled(false);
-        GameRunning = false;
-        cmdStart.SetVisible(true);
-    }
+    else
+        EndGame();
+}
+
+void frmOnePlayer::EndGame() {
+    lblScoring[3].SetCaption("GAME OVER");
+    timDrop.SetEnabled(false);
+    GameRunning = false;
+    cmdStart.SetVisible(true);
 }
 
 }  // namespace kelmora

@@ -157,13 +157,43 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
 }
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {
-    if (m_form != nullptr) m_form->Form_KeyDown(GameKeyCode(*event));
+    const std::int32_t code = GameKeyCode(*event);
+    m_keysDown.set(static_cast<std::size_t>(code));
+    if (m_form != nullptr) m_form->Form_KeyDown(code);
 }
 
 void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
     // A held key makes X11 send release/press pairs marked as auto-repeat; the game wants
     // repeated key-downs and one key-up at the real release.
-    if (!event->isAutoRepeat() && m_form != nullptr) m_form->Form_KeyUp(GameKeyCode(*event));
+    if (event->isAutoRepeat()) return;
+    const std::int32_t code = GameKeyCode(*event);
+    m_keysDown.reset(static_cast<std::size_t>(code));
+    if (m_form != nullptr) m_form->Form_KeyUp(code);
+}
+
+void QtGameWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+    QWidget::changeEvent(event);
+}
+
+void QtGameWindow::hideEvent(QHideEvent* event) {
+    // Also on minimising: Qt hides a window that is minimised. Keys reach a window that is not
+    // the active one too (on X11 without a window manager, the window under the pointer), so
+    // the hide is not left to the loss of activation.
+    ReleaseHeldKeys();
+    QWidget::hideEvent(event);
+}
+
+void QtGameWindow::ReleaseHeldKeys() {
+    // Choice (decision 10): once the keyboard goes to another window, or this one is hidden or
+    // minimised, the real release of a held key goes elsewhere. Without it a held soft drop
+    // would stay on for good, so the release is given here.
+    if (m_keysDown.none()) return;
+    for (std::size_t code = 0; code < m_keysDown.size(); ++code) {
+        if (!m_keysDown.test(code)) continue;
+        m_keysDown.reset(code);
+        if (m_form != nullptr) m_form->Form_KeyUp(static_cast<std::int32_t>(code));
+    }
 }
 
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {

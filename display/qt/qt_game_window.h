@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <bitset>
 #include <memory>
 
 #include "controls/segment_digit/ctl_sport.h"
@@ -43,9 +44,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void CreateSurface();
+    void ReleaseHeldKeys();
     ctlSport& Digit(bool isComma, std::size_t index);
 
     frmOnePlayer* m_form = nullptr;
@@ -53,6 +57,8 @@ private:
     ColourWord m_backColor = 0;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;
+    // Game key codes (0..0xFFFF) that went down here and have not come up.
+    std::bitset<0x10000> m_keysDown;
 
     QtTimer m_timDrop;
     QtTimer m_timWait;

@@ -473,6 +473,12 @@ class Session:
     def key_up(self, name):
         self._xdotool("keyup", name)
 
+    def focus(self, window):
+        """Gives the keyboard focus to an X window and waits until it has it. No window manager
+        runs, so nothing else moves the focus; without this, keys go to the window under the
+        pointer."""
+        self._xdotool("windowfocus", "--sync", str(window))
+
 
 # Game steps shared by the tests
 

@@ -63,6 +63,33 @@ TEST(Start, ThePreviewShowsTheKindAfterTheFallingOne) {
     EXPECT_EQ(preview.back().colour, KindColour(2));
 }
 
+TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
+    TestGame game;
+    game.window.ScriptKinds({7, 6, 2, 4});
+    game.form.cmdStart_Click();
+    // A straight piece closes row 1, and a tower in column 6 still reaches row 25 after the removal.
+    game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+    for (std::int32_t x = 2; x <= kWellColumns; ++x) game.form.BoardAt(x, 1) = 4;
+    for (std::int32_t y = 2; y <= kWellRows; ++y) game.form.BoardAt(6, y) = 3;
+    game.window.QueuePending([&] { game.form.Form_KeyDown(80); });  // P in the lock's pass
+    game.window.FireNextTimer();  // the landing tick: lock, clear, game over
+    ASSERT_FALSE(game.form.GameRunning);
+    ASSERT_TRUE(game.form.Paused);
+    ASSERT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
+
+    game.window.ScriptKinds({2, 4});
+    game.form.cmdStart_Click();
+    EXPECT_FALSE(game.form.Paused);
+    EXPECT_TRUE(game.window.timDrop.enabled);
+    for (const Cell& c : {Cell{5, 26}, Cell{5, 25}, Cell{4, 25}, Cell{4, 24}})
+        EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(2));  // the well is shown, not covered
+    game.window.AdvanceBy(1000);
+    EXPECT_EQ(LowestRow(game.form), 23);
+    EXPECT_EQ(game.form.Score, 2);
+    game.form.Form_KeyDown(74);  // J: the keys act again
+    EXPECT_EQ(game.form.PieceX[0], 4);
+}
+
 TEST(Gravity, APieceFallsOneRowAnIntervalAndRestsOneIntervalBeforeItLocks) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});
@@ -146,18 +173,71 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
     EXPECT_FALSE(game.form.SpawnPending);
 }
 
-TEST(Spawn, OverwritesSettledCellsAndTheFirstMoveLeavesThemEmpty) {
+// Decision 8: a spawn cell that holds a settled cell ends the game and nothing is overwritten.
+// The cells are those the lock's test (row 25, columns 3..6) does not see.
+TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
+    struct SpawnCase { const char* name; std::int32_t kind; Cell settled; bool enters; };
+    const SpawnCase cases[] = {
+        {"kind 1 on (5,24)", 1, {5, 24}, false}, {"kind 1 on (4,26)", 1, {4, 26}, false},
+        {"kind 2 on (4,24)", 2, {4, 24}, false}, {"kind 2 on (5,26)", 2, {5, 26}, false},
+        {"kind 3 on (6,26)", 3, {6, 26}, false}, {"kind 4 on (4,26)", 4, {4, 26}, false},
+        {"kind 5 on (5,26)", 5, {5, 26}, false}, {"kind 6 on (4,26)", 6, {4, 26}, false},
+        {"kind 6 on (5,26)", 6, {5, 26}, false},
+        {"kind 1 beside (4,24)", 1, {4, 24}, true}, {"kind 2 beside (5,24)", 2, {5, 24}, true},
+        {"kind 7 under (3,26)", 7, {3, 26}, true}, {"kind 3 beside (5,26)", 3, {5, 26}, true},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        game.window.ScriptKinds({6, c.kind, 4});  // a square first, then the kind under test
+        game.form.cmdStart_Click();
+        while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+        game.form.BoardAt(c.settled.x, c.settled.y) = 3;
+        game.form.DrawBoard();
+        const auto board = game.form.Board;
+        const auto picture = game.window.wellPicture;
+        game.window.fills.clear();
+        game.window.AdvanceBy(330);  // the spawn-delay tick
+        if (c.enters) {
+            EXPECT_TRUE(game.form.GameRunning);
+            EXPECT_EQ(game.form.PieceKind, c.kind);
+            EXPECT_EQ(game.form.NextKind, 4);
+            EXPECT_EQ(game.form.BoardAt(c.settled.x, c.settled.y), 3);
+            continue;
+        }
+        EXPECT_FALSE(game.form.GameRunning);
+        EXPECT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
+        EXPECT_TRUE(game.window.cmdStart.visible);
+        EXPECT_FALSE(game.window.timDrop.enabled);
+        EXPECT_FALSE(game.window.timWait.enabled);
+        EXPECT_TRUE(game.form.SpawnPending);
+        EXPECT_EQ(game.form.Board, board);
+        EXPECT_EQ(game.window.wellPicture, picture);
+        EXPECT_TRUE(game.window.fills.empty());  // not even the preview: it still shows the kind that found no room
+        EXPECT_EQ(game.form.NextKind, c.kind);
+        EXPECT_EQ(game.form.PieceKind, 6);
+        EXPECT_EQ(game.window.randomNext, 2u);
+        // Over is over: time passes and nothing falls or enters.
+        game.window.AdvanceBy(5000);
+        EXPECT_EQ(game.form.Board, board);
+        EXPECT_FALSE(game.form.GameRunning);
+    }
+}
+
+TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
     TestGame game;
-    game.window.ScriptKinds({1, 1});
+    game.window.ScriptKinds({6, 1, 4});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) game.window.FireNextTimer();
-    game.form.BoardAt(5, 24) = 3;  // a settled cell under the next spawn
-    game.window.FireNextTimer();   // the spawn
-    EXPECT_EQ(game.form.BoardAt(5, 24), 11);
-    game.window.FireNextTimer();  // it does not hold the piece up: one row down
-    EXPECT_EQ(game.form.PieceY[0], 23);
-    EXPECT_EQ(game.form.BoardAt(4, 26), 0);
-    EXPECT_EQ(std::count(game.form.Board.begin(), game.form.Board.end(), 3), 0);
+    while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+    game.form.BoardAt(5, 24) = 3;  // in the way of the kind-1 piece
+    game.form.Form_KeyDown(80);
+    game.window.AdvanceBy(330 * 4);
+    EXPECT_TRUE(game.form.GameRunning);  // the delay's ticks wait for the pause to end
+    game.form.Form_KeyDown(80);
+    game.window.AdvanceBy(330);
+    EXPECT_FALSE(game.form.GameRunning);
+    EXPECT_FALSE(game.form.Paused);
+    EXPECT_EQ(game.window.CellColour(5, 24), KindColour(3));  // the over well is shown, not covered
 }
 
 TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {

@@ -85,10 +85,9 @@ TEST(Keys, InTheLockPassOnlyPauseAndTheSoftDropReleaseAct) {
     });
     game.window.FireNextTimer();
     EXPECT_EQ(game.window.passes, 1);
-    // The lock goes on under the pause, redraws the well over the cover, and the game stays paused.
+    // The lock goes on under the pause, and the game stays paused.
     EXPECT_TRUE(game.form.Paused);
     EXPECT_TRUE(game.window.timWait.enabled);
-    EXPECT_EQ(game.window.CellColour(6, 26), game.form.LevelBackColor);
     game.window.AdvanceBy(3000);
     EXPECT_TRUE(game.form.SpawnPending);
 }
@@ -114,6 +113,58 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
     EXPECT_EQ(game.window.fills.size(), 234u);
     EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);
     EXPECT_EQ(game.window.CellColour(3, 25), KindColour(7));
+}
+
+// Decision 9: whatever draws the well while the game is paused, the cover is drawn again over it.
+TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
+    struct CoverCase { const char* name; bool inTheLock, levelUp, repaint; ColourWord back; };
+    const CoverCase cases[] = {
+        {"P in the lock's pass", true, false, false, 0x00000040},
+        {"P in the pass of a lock that raises the level", true, true, false, 0x00002040},
+        {"P and a repaint in the lock's pass", true, false, true, 0x00000040},
+        {"a repaint while paused", false, false, true, 0x00000040},
+    };
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture game;
+        frmOnePlayer& f = game.form;
+        // Level 1, so that empty cells are not black like the cover.
+        f.Level = 1;
+        f.LinesCleared = c.levelUp ? 15 : 8;
+        f.NextLevelAt = 16;
+        f.ApplyLevel();
+        for (std::int32_t x = 1; x <= 5; ++x) f.BoardAt(x, 1) = 2;
+        f.BoardAt(9, 5) = 5;  // still there after the clear, one row lower
+        game.PieceAt({{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
+        f.DrawBoard();
+        if (c.inTheLock) {
+            game.window.QueuePending([&] { f.Form_KeyDown(P); });
+            if (c.repaint) game.window.QueuePending([&] { f.Form_Paint(); });
+            game.window.fills.clear();
+            game.window.FireNextTimer();  // lands, locks and clears row 1
+            ASSERT_EQ(f.LinesCleared, c.levelUp ? 16 : 9);
+        } else {
+            f.Form_KeyDown(P);
+            game.window.fills.clear();
+            f.Form_Paint();
+        }
+        ASSERT_TRUE(f.Paused);
+        EXPECT_EQ(game.window.backColor, c.back);
+        for (std::int32_t y = 1; y <= kWellRows; ++y)
+            for (std::int32_t x = 1; x <= kWellColumns; ++x) ASSERT_EQ(game.window.CellColour(x, y), 0u) << x << "," << y;
+        ASSERT_FALSE(game.window.fills.empty());
+        const FillRecord last = game.window.fills.back();
+        EXPECT_EQ(last.x1, 4200);
+        EXPECT_EQ(last.y1, 880);
+        EXPECT_EQ(last.x2, 7440);
+        EXPECT_EQ(last.y2, 8280);
+        EXPECT_EQ(last.colour, 0u);
+
+        f.Form_KeyDown(P);  // resuming shows the well as it now is
+        const Cell settled = c.inTheLock ? Cell{9, 4} : Cell{9, 5};
+        EXPECT_EQ(game.window.CellColour(settled.x, settled.y), KindColour(5));
+        EXPECT_EQ(game.window.CellColour(1, 10), c.back);
+    }
 }
 
 TEST(Keys, LeavingThePauseRestartsGravityThatATickStopped) {
@@ -206,6 +257,35 @@ TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
     game.form.Form_KeyUp(K);
     EXPECT_EQ(game.window.timDrop.interval, 1000);
     EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + 1000);
+}
+
+TEST(Keys, ReleasingTheSoftDropKeyAfterAPressBringsBackTheLevelsInterval) {
+    struct ReleaseCase { std::int32_t level, intervalMs, pointsPerRow; };
+    const ReleaseCase cases[] = {{0, 1000, 2}, {3, 600, 5}};
+    for (const ReleaseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        KeysFixture game;
+        frmOnePlayer& f = game.form;
+        f.Level = c.level;
+        f.ApplyLevel();
+        f.Form_KeyDown(K);
+        ASSERT_EQ(game.window.timDrop.interval, 1);
+        game.window.AdvanceBy(3);
+        const std::int32_t row = f.PieceY[0];
+        EXPECT_EQ(row, 22);
+        EXPECT_EQ(f.Score, 3 * 5 * c.pointsPerRow);
+        f.Form_KeyUp(K);
+        EXPECT_FALSE(f.SoftDrop);
+        EXPECT_EQ(game.window.timDrop.interval, c.intervalMs);
+        EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + c.intervalMs);
+        game.window.AdvanceBy(c.intervalMs - 1);
+        EXPECT_EQ(f.PieceY[0], row);
+        game.window.AdvanceBy(1);
+        EXPECT_EQ(f.PieceY[0], row - 1);
+        game.window.AdvanceBy(c.intervalMs);
+        EXPECT_EQ(f.PieceY[0], row - 2);
+        EXPECT_EQ(f.Score, 3 * 5 * c.pointsPerRow + 2 * c.pointsPerRow);
+    }
 }
 
 TEST(Keys, KeysDoNothingWhileNoGameRuns) {

@@ -97,6 +97,36 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     EXPECT_EQ(f.DrawnBoard, f.Board);
 }
 
+TEST(Locking, RowsAtTheTopMoveDownAndTheTopRowsRefillFromTheEmptyRowAbove) {
+    for (std::int32_t rows : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << rows << " full rows");
+        LockFixture game;
+        frmOnePlayer& f = game.form;
+        for (std::int32_t y = 1; y <= rows; ++y) game.FillRow(y, 1, 9);
+        // Settled cells in rows 25 and 26, away from columns 3..6 so that the game goes on.
+        f.BoardAt(1, 25) = 3;
+        f.BoardAt(9, 25) = 4;
+        f.BoardAt(2, 26) = 5;
+        f.BoardAt(8, 26) = 6;
+        game.PieceAt(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
+        f.LockPiece();
+        ASSERT_EQ(f.LinesCleared, rows);
+        for (std::int32_t y = 20; y <= 27; ++y) {
+            for (std::int32_t x = 1; x <= kWellColumns; ++x) {
+                std::int32_t expected = 0;
+                if (y == 25 - rows && x == 1) expected = 3;
+                if (y == 25 - rows && x == 9) expected = 4;
+                if (y == 26 - rows && x == 2) expected = 5;
+                if (y == 26 - rows && x == 8) expected = 6;
+                EXPECT_EQ(f.BoardAt(x, y), expected) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(game.window.CellColour(8, 26 - rows), KindColour(6));
+        EXPECT_EQ(game.window.CellColour(8, 26), 0u);
+        EXPECT_TRUE(f.GameRunning);
+    }
+}
+
 TEST(Locking, FourFullRows) {
     LockFixture game;
     for (std::int32_t y = 1; y <= 4; ++y) game.FillRow(y, 3, 9);

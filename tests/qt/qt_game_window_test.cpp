@@ -196,6 +196,61 @@ TEST(QtWindow, AnAutoRepeatedReleaseIsDropped) {
     EXPECT_FALSE(game.form.SoftDrop);
 }
 
+// Decision 10: the release of a key held while the window loses the keyboard goes elsewhere, so
+// the window gives it to the game. Keys also reach a window that is not the active one (an X
+// server without a window manager gives them to the window under the pointer), which only the
+// hide or the minimise then tells.
+TEST(QtWindow, AHeldSoftDropKeyIsReleasedWhenTheWindowLosesTheKeyboard) {
+    enum class Loss { AnotherWindow, Hidden, Minimised, Nothing };
+    struct LossCase { const char* name; Loss loss; bool active; };
+    const LossCase cases[] = {
+        {"another window takes the keyboard", Loss::AnotherWindow, true},
+        {"the active window is hidden", Loss::Hidden, true},
+        {"the active window is minimised", Loss::Minimised, true},
+        {"an inactive window is hidden", Loss::Hidden, false},
+        {"an inactive window is minimised", Loss::Minimised, false},
+        {"the window keeps the keyboard", Loss::Nothing, true},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtGame game;
+        QWidget other;
+        auto activate = [](QWidget& window) {
+            window.show();
+            window.activateWindow();
+            for (int i = 0; i < 100 && !window.isActiveWindow(); ++i) QApplication::processEvents();
+            return window.isActiveWindow();
+        };
+        ASSERT_TRUE(activate(c.active ? static_cast<QWidget&>(game.window) : other));
+        game.window.StartButton().Widget().click();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, "k");
+        QApplication::sendEvent(&game.window, &press);
+        ASSERT_TRUE(game.form.SoftDrop);
+        ASSERT_EQ(game.window.DropTimer().Interval(), 1);
+
+        switch (c.loss) {
+        case Loss::AnotherWindow: ASSERT_TRUE(activate(other)); break;
+        case Loss::Hidden: game.window.hide(); break;
+        case Loss::Minimised: game.window.showMinimized(); break;
+        case Loss::Nothing: break;
+        }
+        QApplication::processEvents();
+        if (c.loss == Loss::Nothing) {
+            EXPECT_TRUE(game.form.SoftDrop);
+            continue;
+        }
+        EXPECT_FALSE(game.form.SoftDrop);
+        EXPECT_EQ(game.window.DropTimer().Interval(), 1000);
+        EXPECT_TRUE(game.window.DropTimer().Enabled());
+
+        // The real release, should it still come here, finds nothing left to do.
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_K, Qt::NoModifier, "k");
+        QApplication::sendEvent(&game.window, &release);
+        EXPECT_FALSE(game.form.SoftDrop);
+        EXPECT_EQ(game.window.DropTimer().Interval(), 1000);
+    }
+}
+
 TEST(QtWindow, KeysActAtTheirPositionsOnANonLatinLayout) {
     struct LayoutCase { const char* name; int qtKey; quint32 scanCode; const char* text; std::int32_t dx; };
     const LayoutCase cases[] = {

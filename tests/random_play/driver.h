@@ -56,10 +56,13 @@ struct Model {
     std::int32_t lines = 0, level = 0, combo = 0, comboWeight = 0;
     bool softDrop = false, paused = false;
     std::int32_t passes = 0, waits = 0;
+    // The settled cells (codes 1..7) as the locks left them: nothing else may change them.
+    std::array<std::int32_t, kGridCells> settled{};
 };
 
 struct Stats {
-    std::int64_t games = 0, pieces = 0, locks = 0, lines = 0, pauses = 0, lockEvents = 0;
+    std::int64_t games = 0, pieces = 0, locks = 0, lines = 0, pauses = 0, lockEvents = 0, blockedSpawns = 0;
+    std::int64_t topClears = 0;  // clearing locks with a settled cell in row 25 or 26
     std::array<std::int64_t, 5> clears{};  // by rows in one lock
     std::int32_t highestLevel = 0;
     std::int64_t longestGame = 0;  // in pieces
@@ -98,6 +101,7 @@ private:
     void ModelKeyUp(std::int32_t code);
     void ModelLock(std::int32_t rows);
     void CheckSpawned(std::int32_t kind, std::size_t numberIndex);
+    bool SpawnBlocked(std::int32_t kind) const;
     void Check();
     // The report names the seed, the event and the last events, so that the run can be replayed.
     [[noreturn]] void Fail(const std::string& message, const std::array<std::int32_t, kGridCells>* expected = nullptr);

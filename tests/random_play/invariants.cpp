@@ -25,6 +25,13 @@ struct Clear {
     std::int64_t points, weight;
 };
 constexpr std::array<Clear, 5> kClears{{{0, 0}, {300, 1}, {800, 3}, {2500, 8}, {10000, 20}}};
+// Background and foreground of Level mod 8.
+struct Colours {
+    ColourWord back, fore;
+};
+constexpr std::array<Colours, 8> kThemes{{{0x00000000, 0x00FFFFFF}, {0x00000040, 0x00FFFFBF}, {0x00002040, 0x00FFDFBF},
+                                          {0x00004040, 0x00FFBFBF}, {0x00004000, 0x00FFBFFF}, {0x00404000, 0x00BFBFFF},
+                                          {0x00400000, 0x00BFFFFF}, {0x00400040, 0x00BFFFBF}}};
 
 std::int32_t IntervalOfLevel(std::int32_t level) {
     if (level == 0) return 1000;
@@ -144,6 +151,12 @@ void Driver::CheckSpawned(std::int32_t kind, std::size_t numberIndex) {
         if (m_form.PieceX[i] != spawn[i].x || m_form.PieceY[i] != spawn[i].y) Fail("a new piece is not on its spawn cells");
 }
 
+bool Driver::SpawnBlocked(std::int32_t kind) const {
+    for (const PlacedCell& c : PlacementOf(kind, 1))
+        if (m_model.settled[At(c.x, c.y)] != 0) return true;
+    return false;
+}
+
 void Driver::Check() {
     const frmOnePlayer& f = m_form;
     test::TestWindow& w = m_window;
@@ -174,9 +187,13 @@ void Driver::Check() {
         Fail("a falling cell is in the well while no piece falls");
     }
 
+    for (std::size_t i = 0; i < kGridCells; ++i) {
+        const std::int32_t code = f.Board[i];
+        if (code >= 11 ? m_model.settled[i] != 0 : code != m_model.settled[i]) Fail("a settled cell changed outside a lock");
+    }
     if (f.DrawnBoard != f.Board) Fail("DrawnBoard differs from Board after the event's drawing");
 
-    // The picture: the board's colours, or while paused the cover, whole, if nothing redrew the well since.
+    // The picture: the board's colours, or the cover, whole, all the while the game is paused.
     bool showsBoard = true, showsCover = true;
     for (std::int32_t y = 1; y <= kRows; ++y)
         for (std::int32_t x = 1; x <= kColumns; ++x) {
@@ -187,8 +204,8 @@ void Driver::Check() {
             showsBoard = showsBoard && shown == expected;
             showsCover = showsCover && shown == 0x00000000;
         }
-    if (!showsBoard && !(f.Paused && showsCover))
-        Fail(f.Paused ? "the paused well shows neither the cover nor the board" : "the picture of the well differs from Board");
+    if (f.Paused ? !showsCover : !showsBoard)
+        Fail(f.Paused ? "the well shows while the game is paused" : "the picture of the well differs from Board");
     if (w.backColor != f.LevelBackColor) Fail("the window's background is not the level's");
 
     const std::int64_t score = std::int64_t{f.ScoreBillions} * 1'000'000'000 + f.Score;
@@ -210,6 +227,8 @@ void Driver::Check() {
         return;
     }
     if (f.NextLevelAt != 8 * (f.Level + 1)) Fail("NextLevelAt is not 8 x (Level + 1)");
+    const Colours& theme = kThemes[static_cast<std::size_t>(f.Level % 8)];
+    if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore) Fail("the colours are not the level's");
     if (f.DropInterval != IntervalOfLevel(f.Level)) Fail("DropInterval is not the level's");
     if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared)) Fail("lblLines does not show LinesCleared");
     if (w.LabelOf(LabelId::lblLevel).caption != " " + std::to_string(f.Level)) Fail("lblLevel does not show Level");

@@ -199,6 +199,7 @@ void Driver::Start() {
     m_model.lines = 0;
     m_model.level = 0;
     m_model.paused = false;
+    m_model.settled = {};
     m_form.cmdStart_Click();
 
     ++m_stats.games;
@@ -288,6 +289,8 @@ void Driver::DropTick() {
     // The lock, worked out on a copy: settle, then remove the full rows, highest first.
     std::array<std::int32_t, kGridCells> expected = m_form.Board;
     for (std::size_t i = 0; i < 4; ++i) expected[static_cast<std::size_t>((oldY[i] - 1) * 9 + (oldX[i] - 1))] -= 10;
+    bool topRowsHeld = false;  // a settled cell in row 25 or 26, which a clear moves down
+    for (std::size_t i = 24 * 9; i < 26 * 9; ++i) topRowsHeld = topRowsHeld || expected[i] != 0;
     std::int32_t rows = 0;
     for (std::int32_t y = 26; y >= 1; --y) {
         bool full = true;
@@ -305,7 +308,9 @@ void Driver::DropTick() {
     m_window.FireNextTimer();
     ++m_stats.locks;
     ++m_stats.clears[static_cast<std::size_t>(rows)];
+    if (rows > 0 && topRowsHeld) ++m_stats.topClears;
     if (m_form.Board != expected) Fail("the well after the lock is not the settled well less its full rows", &expected);
+    m_model.settled = expected;
     ModelLock(rows);
     if (m_form.GameRunning == over) Fail(over ? "the lock left a settled cell in the spawn area and the game goes on" : "the game ended with the spawn area free");
     if (over) m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
@@ -317,8 +322,16 @@ void Driver::WaitTick() {
     const bool spawns = !m_form.Paused;
     const std::int32_t kind = m_form.NextKind;
     const std::size_t number = m_window.randomNext;
+    // A piece whose spawn cells hold a settled cell does not enter: the game ends there.
+    const bool blocked = spawns && SpawnBlocked(kind);
     m_window.FireNextTimer();
-    if (spawns) {
+    if (blocked) {
+        if (m_form.GameRunning) Fail("a piece entered over a settled cell");
+        if (m_form.NextKind != kind || m_window.randomNext != number) Fail("a piece that could not enter changed the preview");
+        m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
+        ++m_stats.blockedSpawns;
+    } else if (spawns) {
+        if (!m_form.GameRunning) Fail("the game ended although the new piece had room");
         CheckSpawned(kind, number);
         NewPiece();
     }
@@ -400,9 +413,11 @@ int main(int argc, char** argv) {
     const Stats& s = driver.Statistics();
     std::printf("%lld events in %.2f s: %" PRId64 " games (longest %" PRId64 " pieces), %" PRId64 " pieces, %" PRId64
                 " locks, rows cleared by lock 1/2/3/4: %" PRId64 "/%" PRId64 "/%" PRId64 "/%" PRId64
-                ", highest level %d, %" PRId64 " pauses, %" PRId64 " locks with events in their pass\n",
+                ", highest level %d, %" PRId64 " pauses, %" PRId64 " locks with events in their pass, %" PRId64
+                " games ended by a piece that could not enter, %" PRId64
+                " clearing locks with cells in rows 25 and 26\n",
                 events, seconds, s.games, s.longestGame, s.pieces, s.locks, s.clears[1], s.clears[2], s.clears[3],
-                s.clears[4], s.highestLevel, s.pauses, s.lockEvents);
+                s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns, s.topClears);
     std::printf("random_play seed %" PRIu64 ": all invariants held\n", seed);
     return 0;
 }

@@ -31,7 +31,7 @@ QRgb Rgb(std::uint32_t word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (wor
 
 TEST(QtWindow, CaptionClientAreaAndLabels) {
     QtGame game;
-    EXPECT_EQ(game.window.windowTitle().toStdString(), "Kelmora version 1.21");
+    EXPECT_EQ(game.window.windowTitle().toStdString(), "Kelmora version " KELMORA_TEST_VERSION);
     EXPECT_EQ(game.window.size(), QSize(792, 566));
     for (std::size_t i = 0; i < kLabelCount; ++i) {
         const LabelLayout& layout = kLabels[i];

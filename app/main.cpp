@@ -23,10 +23,10 @@ int main(int argc, char* argv[]) {
     switch (command.action) {
         case kelmora::CommandLine::Action::Help:
         case kelmora::CommandLine::Action::Version:
-            std::fputs(command.text.c_str(), stdout);
+            std::printf("%s", command.text.c_str());
             return 0;
         case kelmora::CommandLine::Action::Error:
-            std::fputs(command.text.c_str(), stderr);
+            std::fprintf(stderr, "%s", command.text.c_str());
             return kelmora::kExitUsage;
         case kelmora::CommandLine::Action::Play:
             break;

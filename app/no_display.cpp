@@ -31,7 +31,7 @@ std::string Setting(const char* name) {
     const std::string line = "kelmora: cannot open a display (" + settings +
                              "): set DISPLAY or WAYLAND_DISPLAY to a running X server or Wayland compositor, "
                              "or start kelmora inside a desktop session\n";
-    std::fputs(line.c_str(), stderr);
+    std::fprintf(stderr, "%s", line.c_str());
     std::fflush(stderr);
     // Qt is half made: nothing of it is torn down, and nothing is left to flush.
     std::_Exit(kExitNoDisplay);

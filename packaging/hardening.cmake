@@ -1,6 +1,9 @@
 # The hardening Debian gives its own packages (dpkg-buildflags with hardening=+all): checked
 # format strings, fortified libc calls, a strong stack protector, a position-independent
-# executable and a read-only relocation table bound at start-up (full RELRO with BIND_NOW).
+# executable and a read-only relocation table bound at start-up (full RELRO with BIND_NOW); and
+# where the compiler has it, the stack clash protection that Debian adds after release 12.
+# Control-flow protection is left out: Debian 12's C start files lack the CET property, so a
+# program linked there never carries it.
 option(KELMORA_HARDENING "Build with Debian's hardening flags" ON)
 if(KELMORA_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   include(CheckPIESupported)
@@ -11,4 +14,9 @@ if(KELMORA_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # compiler that already defines another level does not warn.
   add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   add_link_options(-Wl,-z,relro -Wl,-z,now)
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fstack-clash-protection KELMORA_HAS_STACK_CLASH_PROTECTION)
+  if(KELMORA_HAS_STACK_CLASH_PROTECTION)
+    add_compile_options(-fstack-clash-protection)
+  endif()
 endif()

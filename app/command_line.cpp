@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "kelmora_version.h"
 
@@ -54,8 +55,15 @@ constexpr std::string_view kHelp =
 
 std::string Quoted(const QString& text) { return "'" + text.toStdString() + "'"; }
 
+CommandLine Result(CommandLine::Action action, std::string text) {
+    CommandLine result;
+    result.action = action;
+    result.text = std::move(text);
+    return result;
+}
+
 CommandLine Error(const std::string& what) {
-    return {CommandLine::Action::Error, "kelmora: " + what + "; see 'kelmora --help'\n"};
+    return Result(CommandLine::Action::Error, "kelmora: " + what + "; see 'kelmora --help'\n");
 }
 
 // Whether `argument` is one of Qt's options, and if so whether the next argument is its value.
@@ -88,6 +96,7 @@ QString TypedOption(const QStringList& arguments, const QString& name) {
 }  // namespace
 
 CommandLine ReadCommandLine(const QStringList& arguments) {
+    CommandLine play;
     QStringList ours{arguments.value(0, QStringLiteral("kelmora"))};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         bool valueFollows = false;
@@ -95,7 +104,11 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
             ours.append(arguments[i]);
             continue;
         }
-        if (valueFollows && ++i == arguments.size()) return Error("option " + Quoted(arguments.back()) + " needs a value");
+        if (!valueFollows) continue;
+        if (++i == arguments.size()) return Error("option " + Quoted(arguments.back()) + " needs a value");
+        const QString name = arguments[i - 1].section(QLatin1Char('-'), -1);
+        if (name == QLatin1String("platform")) play.qtPlatform = arguments[i].toStdString();
+        if (name == QLatin1String("display")) play.qtDisplay = arguments[i].toStdString();
     }
 
     QCommandLineParser parser;
@@ -115,9 +128,9 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty())
         return Error("unexpected argument " + Quoted(parser.positionalArguments().first()));
-    if (parser.isSet(help)) return {CommandLine::Action::Help, std::string(kHelp)};
-    if (parser.isSet(version)) return {CommandLine::Action::Version, "kelmora " + std::string(kVersion) + "\n"};
-    return {};
+    if (parser.isSet(help)) return Result(CommandLine::Action::Help, std::string(kHelp));
+    if (parser.isSet(version)) return Result(CommandLine::Action::Version, "kelmora " + std::string(kVersion) + "\n");
+    return play;
 }
 
 }  // namespace kelmora

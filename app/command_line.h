@@ -14,6 +14,9 @@ struct CommandLine {
     enum class Action { Play, Help, Version, Error };
     Action action = Action::Play;
     std::string text;  // what to print: the help, the version line or the error line
+    // The values of Qt's -platform and -display, if given, for the message when no display opens.
+    std::string qtPlatform;
+    std::string qtDisplay;
 };
 
 // Reads the arguments (the program's name first). Qt's own options are left for QApplication.

@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
             break;
     }
 
-    kelmora::NoDisplayExit noDisplay;
+    kelmora::NoDisplayExit noDisplay(command);
     QApplication app(argc, argv);
     noDisplay.Release();
     // If the X server or the compositor goes away later, Qt says so and exits with 1 itself.

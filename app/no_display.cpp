@@ -1,11 +1,13 @@
 #include "app/no_display.h"
 
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace kelmora {
 namespace {
@@ -19,16 +21,63 @@ struct HeldMessage {
     QString text;
 };
 std::vector<HeldMessage> g_held;
+std::string g_settings;  // where Qt looked for a display, for the message
+
+// What libraries below Qt write to stderr meanwhile goes to a temporary file. Choice: only on
+// Unix, where stderr is file descriptor 2; elsewhere it passes straight through.
+#ifdef Q_OS_UNIX
+std::FILE* g_heldOutput = nullptr;
+int g_stderr = -1;
+
+void HoldStderr() {
+    g_heldOutput = std::tmpfile();
+    if (g_heldOutput == nullptr) return;
+    std::fflush(stderr);
+    g_stderr = ::dup(STDERR_FILENO);
+    if (g_stderr < 0 || ::dup2(::fileno(g_heldOutput), STDERR_FILENO) < 0) {
+        std::fclose(g_heldOutput);
+        g_heldOutput = nullptr;
+    }
+}
+
+// Gives stderr back; what was written meanwhile is passed on if `passOn`.
+void RestoreStderr(bool passOn) {
+    if (g_heldOutput == nullptr) return;
+    std::fflush(stderr);
+    ::dup2(g_stderr, STDERR_FILENO);
+    ::close(g_stderr);
+    if (passOn) {
+        std::rewind(g_heldOutput);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, g_heldOutput)) > 0;)
+            std::fwrite(buffer, 1, n, stderr);
+        std::fflush(stderr);
+    }
+    std::fclose(g_heldOutput);
+    g_heldOutput = nullptr;
+}
+#else
+void HoldStderr() {}
+void RestoreStderr(bool) {}
+#endif
 
 std::string Setting(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::string(name) + "=" + value : std::string(name) + " not set";
 }
 
-[[noreturn]] void ExitWithoutDisplay() {
-    std::string settings = Setting("DISPLAY") + ", " + Setting("WAYLAND_DISPLAY");
+std::string DisplaySettings(const CommandLine& command) {
+    std::string settings;
+    if (!command.qtPlatform.empty()) settings += "-platform " + command.qtPlatform + ", ";
+    if (!command.qtDisplay.empty()) settings += "-display " + command.qtDisplay + ", ";
+    settings += Setting("DISPLAY") + ", " + Setting("WAYLAND_DISPLAY");
     if (std::getenv("QT_QPA_PLATFORM") != nullptr) settings += ", " + Setting("QT_QPA_PLATFORM");
-    const std::string line = "kelmora: cannot open a display (" + settings +
+    return settings;
+}
+
+[[noreturn]] void ExitWithoutDisplay() {
+    RestoreStderr(false);
+    const std::string line = "kelmora: cannot open a display (" + g_settings +
                              "): set DISPLAY or WAYLAND_DISPLAY to a running X server or Wayland compositor, "
                              "or start kelmora inside a desktop session\n";
     std::fprintf(stderr, "%s", line.c_str());
@@ -45,12 +94,17 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 }  // namespace
 
-NoDisplayExit::NoDisplayExit() : m_previous(qInstallMessageHandler(HoldMessage)) {}
+NoDisplayExit::NoDisplayExit(const CommandLine& command) {
+    g_settings = DisplaySettings(command);
+    HoldStderr();
+    m_previous = qInstallMessageHandler(HoldMessage);
+}
 
 void NoDisplayExit::Release() {
     if (!m_held) return;
     m_held = false;
     qInstallMessageHandler(m_previous);
+    RestoreStderr(true);
     for (const HeldMessage& message : g_held) {
         const QMessageLogContext context(message.file, message.line, message.function, message.category);
         qt_message_output(message.type, context, message.text);

@@ -13,7 +13,12 @@ if(KELMORA_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Fortification needs the optimiser, so unoptimised builds go without; -U first, so a
   # compiler that already defines another level does not warn.
   add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  # ELF linkers only (not on macOS or Windows).
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,relro,-z,now" KELMORA_HAS_BIND_NOW)
+  if(KELMORA_HAS_BIND_NOW)
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+  endif()
   include(CheckCXXCompilerFlag)
   check_cxx_compiler_flag(-fstack-clash-protection KELMORA_HAS_STACK_CLASH_PROTECTION)
   if(KELMORA_HAS_STACK_CLASH_PROTECTION)

@@ -159,8 +159,9 @@ def main():
         os.mkdir(runtime, 0o700)
         env = bare_environment(runtime)
 
-        def run(*args, extra=None):
-            return Run(kelmora, list(args), {**env, **(extra or {})})
+        def run(*args, extra=None, without=()):
+            return Run(kelmora, list(args), {key: value for key, value in {**env, **(extra or {})}.items()
+                                             if key not in without})
 
         if case in ("help", "help_short"):
             r = run("--help" if case == "help" else "-h")
@@ -192,12 +193,16 @@ def main():
             no_display(run(extra={"DISPLAY": dead}), f"DISPLAY={dead}")
         elif case == "dead_display_option":
             # -display reaches Qt: it names a display that is not there, so no display opens.
-            no_display(run("-display", unused_display()))
+            dead = unused_display()
+            no_display(run("-display", dead), f"-display {dead}")
         elif case == "wayland_without_compositor":
             no_display(run(extra={"QT_QPA_PLATFORM": "wayland"}), "QT_QPA_PLATFORM=wayland")
         elif case == "wayland_socket_not_there":
-            no_display(run("-platform", "wayland", extra={"WAYLAND_DISPLAY": "wayland-kelmora-none"}),
-                       "WAYLAND_DISPLAY=wayland-kelmora-none")
+            no_display(run("--platform", "wayland", extra={"WAYLAND_DISPLAY": "wayland-kelmora-none"}),
+                       "-platform wayland", "WAYLAND_DISPLAY=wayland-kelmora-none")
+        elif case == "wayland_without_runtime_dir":
+            # As on a bare root login: the Wayland library writes its own line, held back too.
+            no_display(run(extra={"QT_QPA_PLATFORM": "wayland"}, without=("XDG_RUNTIME_DIR",)))
         elif case == "qt_options_reach_qt":
             # No display in the environment: only -platform, handed on to Qt, lets the window open.
             game = subprocess.Popen([kelmora, "-platform", "offscreen", "-style", "Fusion", "-reverse",

@@ -1,4 +1,4 @@
-"""The built program at its edges: the command line, and starting without a display.
+"""The built program at its edges: the command line, starting without a display, and losing it.
 
     cli_test.py KELMORA VERSION CASE
 
@@ -8,7 +8,10 @@ would dump a core). Every process started here is ended by its PID.
 """
 
 import ctypes
+import glob
 import os
+import pwd
+import shutil
 import resource
 import select
 import signal
@@ -128,6 +131,57 @@ class Xvfb:
         return False
 
 
+class Sway:
+    """A Wayland compositor of this test's own, headless. sway refuses to run as root, so as
+    root it and the game run as the user nobody, in a runtime folder of their own."""
+
+    def __enter__(self):
+        self.process = None
+        self.runtime = tempfile.mkdtemp(prefix="kelmora-cli-wayland-")
+        self.as_user = []
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.runtime, nobody.pw_uid, nobody.pw_gid)
+            self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
+                            "--pdeathsig", "TERM", "--"]
+        config = os.path.join(self.runtime, "sway.conf")
+        with open(config, "w") as out:
+            out.write("xwayland disable\n")
+        os.chmod(config, 0o644)
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime}
+        self.process = subprocess.Popen(
+            self.as_user + ["sway", "--config", config],
+            env={**self.env, "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_child_setup)
+        deadline = time.monotonic() + 10
+        while not (glob.glob(os.path.join(self.runtime, "wayland-*[0-9]")) and self.ipc_socket()):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.__exit__()
+                raise CheckFailed("sway did not start")
+            time.sleep(0.05)
+        self.env["WAYLAND_DISPLAY"] = os.path.basename(glob.glob(os.path.join(self.runtime, "wayland-*[0-9]"))[0])
+        return self
+
+    def ipc_socket(self):
+        found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
+        return found[0] if found else None
+
+    def has_window(self, app_id):
+        tree = subprocess.run(self.as_user + ["swaymsg", "-s", self.ipc_socket(), "-t", "get_tree"],
+                              env=self.env, capture_output=True, text=True).stdout
+        return f'"app_id": "{app_id}"' in tree
+
+    def end(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+    def __exit__(self, *exc):
+        self.end()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        return False
+
+
 def check_running(game):
     if game.poll() is not None:
         raise CheckFailed(f"the game exited with {game.returncode}: {game.stderr.read()}")
@@ -144,6 +198,18 @@ def wait_for_window(display, game, seconds=15):
             return
         time.sleep(0.05)
     raise CheckFailed(f"no game window on {display} within {seconds} s")
+
+
+def expect_exit_after_display_loss(game, message):
+    try:
+        game.wait(15)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("the game still ran 15 s after its display ended")
+    err = game.stderr.read()
+    print(f"exit {game.returncode}\n--- stderr\n{err}---")
+    check(game.returncode >= 0, f"ended by signal {-game.returncode}")
+    check(game.returncode == 1, f"exit status {game.returncode}, expected 1")
+    check(message in err, f"no message {message!r}")
 
 
 def end_game(game):
@@ -224,15 +290,27 @@ def main():
                 try:
                     wait_for_window(x.display, game)
                     x.end()
-                    try:
-                        game.wait(15)
-                    except subprocess.TimeoutExpired:
-                        raise CheckFailed("the game still ran 15 s after its X server ended")
-                    err = game.stderr.read()
-                    print(f"exit {game.returncode}\n--- stderr\n{err}---")
-                    check(game.returncode >= 0, f"ended by signal {-game.returncode}")
-                    check(game.returncode == 1, f"exit status {game.returncode}, expected 1")
-                    check("X11 connection broke" in err, "no message that the display went away")
+                    expect_exit_after_display_loss(game, "The X11 connection broke")
+                finally:
+                    end_game(game)
+        elif case == "compositor_goes_away":
+            # The same on Wayland: the compositor ends mid-game, and the game says so and exits 1.
+            needed = ["sway", "swaymsg"] + (["setpriv"] if os.geteuid() == 0 else [])
+            if not all(shutil.which(tool) for tool in needed):
+                print(f"SKIPPED: needs {', '.join(needed)}")
+                sys.exit(SKIPPED)
+            with Sway() as sway:
+                game = subprocess.Popen(sway.as_user + [kelmora, "-platform", "wayland"], env=sway.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, preexec_fn=_child_setup)
+                try:
+                    deadline = time.monotonic() + 15
+                    while not sway.has_window("org.kelmora.Kelmora"):
+                        check_running(game)
+                        check(time.monotonic() < deadline, "no game window on sway within 15 s")
+                        time.sleep(0.05)
+                    sway.end()
+                    expect_exit_after_display_loss(game, "The Wayland connection broke")
                 finally:
                     end_game(game)
         else:

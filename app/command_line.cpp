@@ -2,7 +2,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <array>
 #include <string_view>
 #include <utility>
 
@@ -19,16 +18,16 @@ struct QtOption {
     std::string_view name;
     bool takesValue;
 };
-inline constexpr std::array<QtOption, 21> kQtOptions{{
+inline constexpr QtOption kQtOptions[] = {
     {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
     {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
     {"style", true},      {"stylesheet", true},         {"display", true},       {"geometry", true},
     {"title", true},      {"icon", true},               {"name", true},          {"visual", true},
     {"reverse", false},   {"widgetcount", false},       {"testability", false},  {"nograb", false},
     {"dograb", false},
-}};
+};
 // Those Qt also takes as -name=value.
-inline constexpr std::array<std::string_view, 3> kQtOptionsWithEquals{"style", "stylesheet", "qmljsdebugger"};
+inline constexpr std::string_view kQtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
 
 constexpr std::string_view kHelp =
     "Usage: kelmora [options]\n"

@@ -6,7 +6,9 @@
 
 namespace kelmora {
 
-// Exit statuses besides 0 (a game window closed, or --help or --version).
+// Exit statuses besides 0 (a game window closed, or --help or --version). Choice: 2 for a
+// wrong command line, as the shell's builtins and most Unix tools use it, so that a script can
+// tell it from the missing display, whose 1 Qt itself gives when the display goes away.
 inline constexpr int kExitNoDisplay = 1;  // no display could be opened, or it went away
 inline constexpr int kExitUsage = 2;      // a wrong option or argument
 

@@ -300,7 +300,15 @@ def main():
                 print(f"SKIPPED: needs {', '.join(needed)}")
                 sys.exit(SKIPPED)
             with Sway() as sway:
-                game = subprocess.Popen(sway.as_user + [kelmora, "-platform", "wayland"], env=sway.env,
+                if sway.as_user:
+                    # nobody may not reach the build tree (under /root, say): a copy of the program,
+                    # which holds everything but the system's libraries, in sway's own folder.
+                    program = os.path.join(sway.runtime, "kelmora")
+                    shutil.copy(kelmora, program)
+                    os.chmod(program, 0o755)
+                else:
+                    program = kelmora
+                game = subprocess.Popen(sway.as_user + [program, "-platform", "wayland"], env=sway.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         text=True, preexec_fn=_child_setup)
                 try:

@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "display/window_layer.h"
+#include "kelmora_version.h"
 
 namespace kelmora {
 
-inline constexpr std::string_view kWindowCaption = "Kelmora version 1.21";
+inline constexpr std::string_view kWindowCaption = "Kelmora version " KELMORA_VERSION;
 inline constexpr std::int32_t kClientWidthTwips = 11880;
 inline constexpr std::int32_t kClientHeightTwips = 8490;
 inline constexpr std::int32_t kTwipsPerPixel = 15;

@@ -4,60 +4,14 @@
 #include <QFont>
 #include <QPalette>
 #include <QTime>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <utility>
 
 #include "display/qt/colours.h"
 
 namespace kelmora {
-
-QtTimer::QtTimer(std::int32_t intervalMs, std::function<void()> onTick)
-    : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
-      m_onTick(std::move(onTick)),
-      m_interval(intervalMs) {
-    if (m_fd < 0) qFatal("timerfd_create: %s", std::strerror(errno));
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Expired(); });
-}
-
-QtTimer::~QtTimer() {
-    m_notifier.reset();
-    ::close(m_fd);
-}
-
-void QtTimer::Arm(std::int32_t milliseconds) {
-    const std::int64_t ns = std::int64_t{milliseconds} * 1'000'000;
-    const timespec period{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    // 0 disarms. Arming or disarming also clears an expiry that is waiting to be read, so a
-    // stopped or restarted timer never delivers a stale tick.
-    const itimerspec setting{period, period};
-    timerfd_settime(m_fd, 0, &setting, nullptr);
-}
-
-void QtTimer::SetEnabled(bool on) {
-    // Enabling a timer that already runs leaves its rhythm alone.
-    if (on == m_enabled) return;
-    m_enabled = on;
-    Arm(on ? m_interval : 0);
-}
-
-// A running timer starts a fresh full interval; a stopped one stays stopped.
-void QtTimer::SetInterval(std::int32_t milliseconds) {
-    m_interval = milliseconds;
-    if (m_enabled) Arm(m_interval);
-}
-
-void QtTimer::Expired() {
-    std::uint64_t expirations = 0;
-    if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations) return;
-    if (m_enabled) m_onTick();
-}
 
 QtLabel::QtLabel(const LabelLayout& layout, QWidget* parent) : m_label(parent) {
     m_label.setGeometry(ToPixels(layout.rect.left), ToPixels(layout.rect.top), ToPixels(layout.rect.width),

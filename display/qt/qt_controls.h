@@ -3,42 +3,13 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <functional>
-#include <memory>
 
 #include "display/layout.h"
+#include "display/qt/qt_timer.h"
 #include "display/window_layer.h"
 
 namespace kelmora {
-
-// A periodic timer on the kernel's monotonic clock (a timerfd watched by the event loop).
-// QTimer rounds every wait up to a whole millisecond and sleeps with slack on top, so a 1 ms
-// timer restarted at every tick, as the soft drop's is, falls well short of 1000 ticks a second,
-// and each gravity interval runs a millisecond or two long. Expirations that fall while the
-// thread is busy become one tick, never a queue of them.
-class QtTimer final : public Timer {
-public:
-    QtTimer(std::int32_t intervalMs, std::function<void()> onTick);
-    ~QtTimer();
-    QtTimer(const QtTimer&) = delete;
-    QtTimer& operator=(const QtTimer&) = delete;
-
-    void SetEnabled(bool on) override;
-    bool Enabled() const override { return m_enabled; }
-    void SetInterval(std::int32_t milliseconds) override;
-    std::int32_t Interval() const override { return m_interval; }
-
-private:
-    void Arm(std::int32_t milliseconds);
-    void Expired();
-
-    int m_fd;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::function<void()> m_onTick;
-    std::int32_t m_interval;
-    bool m_enabled = false;
-};
 
 class QtLabel final : public Label {
 public:

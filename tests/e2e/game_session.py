@@ -18,7 +18,7 @@ import tempfile
 import time
 import zlib
 
-TITLE = "Kelmora version 1.21"
+TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
 CLIENT_SIZE = (792, 566)
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 

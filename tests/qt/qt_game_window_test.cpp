@@ -29,7 +29,7 @@ struct QtGame {
 
 TEST(QtWindow, CaptionClientAreaAndLabels) {
     QtGame game;
-    EXPECT_EQ(game.window.windowTitle().toStdString(), "Kelmora version 1.21");
+    EXPECT_EQ(game.window.windowTitle().toStdString(), "Kelmora version " KELMORA_TEST_VERSION);
     EXPECT_EQ(game.window.size(), QSize(792, 566));
     for (std::size_t i = 0; i < kLabelCount; ++i) {
         SCOPED_TRACE(kLabels[i].name);

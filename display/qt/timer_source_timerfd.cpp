@@ -1,0 +1,62 @@
+// The timer on the kernel's monotonic clock, a timerfd watched by the event loop. QTimer rounds
+// every wait up to a whole millisecond and sleeps with slack on top, so a 1 ms timer restarted at
+// every tick, as the soft drop's is, falls well short of 1000 ticks a second, and each gravity
+// interval runs a millisecond or two long. Linux only; CMake picks this file there.
+
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "display/qt/timer_source.h"
+
+namespace kelmora {
+namespace {
+
+class TimerfdSource final : public TimerSource {
+public:
+    explicit TimerfdSource(std::function<void()> onExpiry)
+        : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)), m_onExpiry(std::move(onExpiry)) {
+        if (m_fd < 0) qFatal("timerfd_create: %s", std::strerror(errno));
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Expired(); });
+    }
+    ~TimerfdSource() override {
+        m_notifier.reset();
+        ::close(m_fd);
+    }
+    TimerfdSource(const TimerfdSource&) = delete;
+    TimerfdSource& operator=(const TimerfdSource&) = delete;
+
+    void Start(std::int32_t milliseconds) override {
+        const std::int64_t ns = std::int64_t{milliseconds} * 1'000'000;
+        const timespec period{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        // A zero period disarms. Arming or disarming also clears an expiry waiting to be read.
+        const itimerspec setting{period, period};
+        timerfd_settime(m_fd, 0, &setting, nullptr);
+    }
+
+private:
+    void Expired() {
+        // The count of periods that passed; however many, they make one delivery.
+        std::uint64_t expirations = 0;
+        if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations) return;
+        m_onExpiry();
+    }
+
+    int m_fd;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::function<void()> m_onExpiry;
+};
+
+}  // namespace
+
+std::unique_ptr<TimerSource> MakeTimerSource(std::function<void()> onExpiry) {
+    return std::make_unique<TimerfdSource>(std::move(onExpiry));
+}
+
+}  // namespace kelmora

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "display/window_layer.h"
+#include "window/window_layer.h"
 
 namespace kelmora {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/window_layer.h"
+#include "window/colour_word.h"
 #include "engine/pieces.h"
 
 namespace kelmora {

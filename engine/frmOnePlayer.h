@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/window_layer.h"
+#include "window/window_layer.h"
 #include "engine/pieces.h"
 
 namespace kelmora {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "window/colour_word.h"
+
 namespace kelmora {
 
 inline constexpr std::int32_t kWellColumns = 9;
@@ -33,8 +35,8 @@ inline constexpr std::array<PieceCells, kKinds> kSpawnCells{{
     {{{3, 25}, {4, 25}, {5, 25}, {6, 25}}},  // kind 7
 }};
 
-// Colour words 0x00BBGGRR of kinds 1..7 (the same for settled and falling cells).
-inline constexpr std::array<std::uint32_t, kKinds> kKindColours{
+// Colours of kinds 1..7 (the same for settled and falling cells).
+inline constexpr std::array<ColourWord, kKinds> kKindColours{
     0x00008080,  // kind 1, dark yellow
     0x0000FFFF,  // kind 2, yellow
     0x00808000,  // kind 3, dark cyan
@@ -47,7 +49,7 @@ inline constexpr std::array<std::uint32_t, kKinds> kKindColours{
 constexpr const PieceCells& SpawnCellsOf(std::int32_t kind) {
     return kSpawnCells[static_cast<std::size_t>(kind - 1)];
 }
-constexpr std::uint32_t KindColour(std::int32_t kind) {
+constexpr ColourWord KindColour(std::int32_t kind) {
     return kKindColours[static_cast<std::size_t>(kind - 1)];
 }
 

@@ -11,9 +11,9 @@ namespace {
 using enum SegmentName;
 
 inline constexpr double kDesignSize = 1320.0;   // the design box, in twips, both ways
-inline constexpr std::uint32_t kDesignSegmentColour = 0x80000009;
-inline constexpr std::uint32_t kDesignBackColour = 0x80000008;
-inline constexpr std::uint32_t kDesignForeColour = 0x8000000E;
+inline constexpr ColourWord kDesignSegmentColour = 0x80000009;
+inline constexpr ColourWord kDesignBackColour = 0x80000008;
+inline constexpr ColourWord kDesignForeColour = 0x8000000E;
 
 // Defaults of the stored properties; a value equal to its default is not stored.
 inline constexpr float kDefaultNumber = -1.0f;
@@ -124,7 +124,7 @@ void ctlSport::SetNumber(std::int32_t n) {
     Refresh();
 }
 
-void ctlSport::SetBackColor(std::uint32_t colour) {
+void ctlSport::SetBackColor(ColourWord colour) {
     m_backColor = colour;
     if (m_host != nullptr) {
         m_host->Repaint();
@@ -132,7 +132,7 @@ void ctlSport::SetBackColor(std::uint32_t colour) {
     }
 }
 
-void ctlSport::SetForeColor(std::uint32_t colour) {
+void ctlSport::SetForeColor(ColourWord colour) {
     m_foreColor = colour;
     for (const SegmentName name : kRecolourOrder) m_segments[static_cast<std::size_t>(name)].BorderColor = colour;
     Refresh();

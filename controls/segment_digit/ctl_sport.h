@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controls/segment_digit/property_bag.h"
+#include "window/colour_word.h"
 
 namespace kelmora {
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t kSegmentCount = 9;
 
 struct SegmentLine {
     float X1, Y1, X2, Y2;       // twips from the control's top-left corner, y downward
-    std::uint32_t BorderColor;  // colour word 0x00BBGGRR or 0x800000nn
+    ColourWord BorderColor;
     bool Visible;
 };
 
@@ -42,10 +43,10 @@ public:
     void Refresh();
     std::int32_t Number() const;
     void SetNumber(std::int32_t n);
-    std::uint32_t BackColor() const { return m_backColor; }
-    void SetBackColor(std::uint32_t colour);
-    std::uint32_t ForeColor() const { return m_foreColor; }
-    void SetForeColor(std::uint32_t colour);
+    ColourWord BackColor() const { return m_backColor; }
+    void SetBackColor(ColourWord colour);
+    ColourWord ForeColor() const { return m_foreColor; }
+    void SetForeColor(ColourWord colour);
 
     // Events of the control itself.
     void UserControl_Resize(float widthTwips, float heightTwips);
@@ -58,8 +59,8 @@ public:
 
 private:
     float m_number;
-    std::uint32_t m_backColor;
-    std::uint32_t m_foreColor;
+    ColourWord m_backColor;
+    ColourWord m_foreColor;
     std::array<SegmentLine, kSegmentCount> m_segments;
     SportHost* m_host = nullptr;
 };

@@ -12,7 +12,7 @@ constexpr float kTwipsPerPixel = 15.0f;
 
 }  // namespace
 
-SegmentDigitWidget::SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(std::uint32_t), QWidget* parent)
+SegmentDigitWidget::SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(ColourWord), QWidget* parent)
     : QWidget(parent), m_control(control), m_resolveColour(resolveColour) {
     // The game window takes every key; a digit must never steal the focus from it.
     setFocusPolicy(Qt::NoFocus);

@@ -2,13 +2,13 @@
 // The Qt face of ctlSport: paints the control's background and visible segments and tells it
 // its size. The control keeps all the state; the widget only translates.
 
-#include <cstdint>
 #include <string_view>
 
 #include <QColor>
 #include <QWidget>
 
 #include "controls/segment_digit/ctl_sport.h"
+#include "window/colour_word.h"
 
 class QPaintEvent;
 class QResizeEvent;
@@ -18,7 +18,7 @@ namespace kelmora {
 class SegmentDigitWidget : public QWidget, public SportHost {
 public:
     // resolveColour turns a colour word into a QColor; the host window owns that mapping.
-    SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(std::uint32_t), QWidget* parent);
+    SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(ColourWord), QWidget* parent);
     ~SegmentDigitWidget() override;
 
     SegmentDigitWidget(const SegmentDigitWidget&) = delete;
@@ -33,7 +33,7 @@ protected:
 
 private:
     ctlSport& m_control;
-    QColor (*m_resolveColour)(std::uint32_t);
+    QColor (*m_resolveColour)(ColourWord);
 };
 
 }  // namespace kelmora

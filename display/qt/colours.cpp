@@ -3,12 +3,12 @@
 namespace kelmora {
 
 namespace {
-constexpr std::uint32_t kSystemColourFlag = 0x80000000u;
+constexpr ColourWord kSystemColourFlag = 0x80000000u;
 constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 // The standard appearance of the system colours the design uses; any others resolve to black.
-QRgb SystemColour(std::uint32_t index) {
+QRgb SystemColour(ColourWord index) {
     switch (index) {
         case 0x09:  // text of an active title bar
         case 0x0E:  // text of a highlighted item
@@ -19,12 +19,12 @@ QRgb SystemColour(std::uint32_t index) {
 }
 }  // namespace
 
-QRgb ToQRgb(std::uint32_t word) {
+QRgb ToQRgb(ColourWord word) {
     if ((word & kSystemColourFlag) != 0) return SystemColour(word & 0xFFu);
     return qRgb(static_cast<int>(word & 0xFFu), static_cast<int>((word >> 8) & 0xFFu),
                 static_cast<int>((word >> 16) & 0xFFu));
 }
 
-QColor ToQColor(std::uint32_t word) { return QColor::fromRgb(ToQRgb(word)); }
+QColor ToQColor(ColourWord word) { return QColor::fromRgb(ToQRgb(word)); }
 
 }  // namespace kelmora

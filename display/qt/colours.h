@@ -3,12 +3,13 @@
 
 #include <QColor>
 #include <QRgb>
-#include <cstdint>
+
+#include "window/colour_word.h"
 
 namespace kelmora {
 
-// 0x00BBGGRR (red in the low byte, the reverse of QRgb), or 0x800000nn for system colour nn.
-QRgb ToQRgb(std::uint32_t word);
-QColor ToQColor(std::uint32_t word);
+// Red is in the word's low byte, the reverse of QRgb.
+QRgb ToQRgb(ColourWord word);
+QColor ToQColor(ColourWord word);
 
 }  // namespace kelmora

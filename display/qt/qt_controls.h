@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <functional>
 
-#include "display/layout.h"
 #include "display/qt/qt_timer.h"
-#include "display/window_layer.h"
+#include "window/layout.h"
+#include "window/window_layer.h"
 
 namespace kelmora {
 

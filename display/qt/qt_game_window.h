@@ -12,7 +12,7 @@
 #include "controls/segment_digit/ctl_sport.h"
 #include "display/qt/qt_controls.h"
 #include "display/std_random.h"
-#include "display/window_layer.h"
+#include "window/window_layer.h"
 
 namespace kelmora {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display/qt/timer_source.h"
-#include "display/window_layer.h"
+#include "window/window_layer.h"
 
 namespace kelmora {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/window_layer.h"
+#include "window/window_layer.h"
 
 namespace kelmora::test {
 

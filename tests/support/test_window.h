@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "controls/segment_digit/ctl_sport.h"
-#include "display/layout.h"
-#include "display/window_layer.h"
+#include "window/layout.h"
+#include "window/window_layer.h"
 #include "engine/frmOnePlayer.h"
 
 namespace kelmora::test {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/window_layer.h"
 #include "kelmora_version.h"
+#include "window/colour_word.h"
 
 namespace kelmora {
 

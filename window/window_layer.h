@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "window/colour_word.h"
+
 namespace kelmora {
 
 class ctlSport;
-
-// 0x00BBGGRR, or 0x800000nn for the system colour nn.
-using ColourWord = std::uint32_t;
 
 class Surface {
 public:

@@ -1,4 +1,4 @@
-// Kelmora: one window, one game object; nothing moves until the player clicks Start.
+// Kelmora: one window, which owns the game; nothing moves until the player clicks Start.
 
 #include <QApplication>
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include "app/no_display.h"
 #include "display/qt/qt_game_window.h"
 #include "display/qt/window_icon.h"
-#include "engine/frmOnePlayer.h"
 #include "kelmora_version.h"
 
 int main(int argc, char* argv[]) {
@@ -41,8 +40,6 @@ int main(int argc, char* argv[]) {
     // Lets docks match the window to the installed launcher entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     kelmora::QtGameWindow window;
-    kelmora::frmOnePlayer form{window.Layer()};
-    window.Attach(form);
     window.show();
     return QApplication::exec();
 }

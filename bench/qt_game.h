@@ -15,7 +15,6 @@ namespace kelmora::bench {
 
 struct QtGame {
     QtGame() {
-        window.Attach(form);
         window.show();
         // On a real X server the first expose comes some time after show(); the first paint
         // draws the whole well, and no benchmark should pay for it.
@@ -26,7 +25,7 @@ struct QtGame {
         QApplication::processEvents();
     }
     QtGameWindow window;
-    frmOnePlayer form{window.Layer()};
+    frmOnePlayer& form = window.Form();
 };
 
 // Takes the falling piece out and spawns a piece of the given kind, as the game spawns one.

@@ -9,17 +9,17 @@ namespace kelmora {
 
 void frmOnePlayer::FillCell(std::int32_t x, std::int32_t y, ColourWord colour) {
     const Box box = CellBox(x, y);
-    surface.Fill(box.x1, box.y1, box.x2, box.y2, colour);
+    m_window.surface.Fill(box.x1, box.y1, box.x2, box.y2, colour);
 }
 
 void frmOnePlayer::FillRowBand(std::int32_t row) {
     const Box band = RowBand(row);
-    surface.Fill(band.x1, band.y1, band.x2, band.y2, kRowBandColour);
+    m_window.surface.Fill(band.x1, band.y1, band.x2, band.y2, kRowBandColour);
 }
 
 void frmOnePlayer::FillPauseCover() {
     // Literal black whatever the level: the cover hides the well, it is not an empty well.
-    surface.Fill(kWellCover.x1, kWellCover.y1, kWellCover.x2, kWellCover.y2, kPauseCoverColour);
+    m_window.surface.Fill(kWellCover.x1, kWellCover.y1, kWellCover.x2, kWellCover.y2, kPauseCoverColour);
 }
 
 void frmOnePlayer::DrawBoard() {
@@ -56,11 +56,11 @@ void frmOnePlayer::DrawChangedCells() {
 }
 
 void frmOnePlayer::DrawPreview() {
-    surface.Fill(kPreviewBox.x1, kPreviewBox.y1, kPreviewBox.x2, kPreviewBox.y2, LevelBackColor);
+    m_window.surface.Fill(kPreviewBox.x1, kPreviewBox.y1, kPreviewBox.x2, kPreviewBox.y2, LevelBackColor);
     const PreviewShape& shape = kPreviewShapes[static_cast<std::size_t>(NextKind - 1)];
     for (std::int32_t i = 0; i < shape.boxCount; ++i) {
         const Box& box = shape.boxes[static_cast<std::size_t>(i)];
-        surface.Fill(box.x1, box.y1, box.x2, box.y2, KindColour(NextKind));
+        m_window.surface.Fill(box.x1, box.y1, box.x2, box.y2, KindColour(NextKind));
     }
 }
 

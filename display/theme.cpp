@@ -9,23 +9,22 @@ namespace kelmora {
 void frmOnePlayer::ApplyTheme() {
     const LevelColours& colours = ColoursOfLevel(Level);
     LevelBackColor = colours.back;
-    surface.SetBackColor(LevelBackColor);
-    for (Label* label : {&lblLines, &lblLevel, &lblLineLabel, &lblLevelLabel, &lblNext}) label->SetBackColor(LevelBackColor);
-    for (std::size_t i = 0; i < ctlScore.size(); ++i) {
-        ctlScore[i].SetBackColor(LevelBackColor);
-        ctlScore[i].SetForeColor(colours.fore);
+    m_window.surface.SetBackColor(LevelBackColor);
+    for (std::size_t i = 0; i < m_window.ctlScore.size(); ++i) {
+        m_window.ctlScore[i].SetBackColor(LevelBackColor);
+        m_window.ctlScore[i].SetForeColor(colours.fore);
     }
     // The foreground lives in the digits; everything else takes it from the units digit.
-    for (std::size_t j = 0; j < ctlScoreComma.size(); ++j) {
-        ctlScoreComma[j].SetBackColor(LevelBackColor);
-        ctlScoreComma[j].SetForeColor(ctlScore[0].ForeColor());
+    const ColourWord fore = m_window.ctlScore[0].ForeColor();
+    for (std::size_t j = 0; j < m_window.ctlScoreComma.size(); ++j) {
+        m_window.ctlScoreComma[j].SetBackColor(LevelBackColor);
+        m_window.ctlScoreComma[j].SetForeColor(fore);
     }
-    for (std::size_t j = 0; j < lblScoring.size(); ++j) {
-        lblScoring[j].SetBackColor(LevelBackColor);
-        lblScoring[j].SetForeColor(ctlScore[0].ForeColor());
+    // Every label of the window follows the level.
+    for (const LabelLayout& layout : kLabels) {
+        m_window.labels[layout.id].SetBackColor(LevelBackColor);
+        m_window.labels[layout.id].SetForeColor(fore);
     }
-    for (Label* label : {&lblLineLabel, &lblLines, &lblLevel, &lblLevelLabel, &lblNext})
-        label->SetForeColor(ctlScore[0].ForeColor());
 }
 
 }  // namespace kelmora

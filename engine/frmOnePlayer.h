@@ -5,18 +5,22 @@
 #include <array>
 #include <cstdint>
 
-#include "window/window_layer.h"
 #include "engine/pieces.h"
+#include "window/layout.h"
+#include "window/window_layer.h"
 
 namespace kelmora {
 
-// The window's controls and services (timDrop, lblScoring, ctlScore ...) are members through
-// the window layer it is built on.
-class frmOnePlayer : public WindowLayer {
+// The window builds the game after its controls, and hands it them (timDrop, the labels,
+// ctlScore ...) and its services through the window layer.
+class frmOnePlayer {
 public:
-    explicit frmOnePlayer(const WindowLayer& window) : WindowLayer(window) {}
+    explicit frmOnePlayer(const WindowLayer& window) : m_window(window) {}
     frmOnePlayer(const frmOnePlayer&) = delete;
     frmOnePlayer& operator=(const frmOnePlayer&) = delete;
+
+    // The labels by their given names: lblLines, lblScoring(3) ...
+    using enum LabelId;
 
     // Events of the window and its controls, called by the window's event loop.
     //                                                                      engine/game_flow.cpp
@@ -104,6 +108,9 @@ public:
     std::int32_t KeySoftDrop = 0;
     std::int32_t KeyRotateOther = 0;
     std::int32_t KeyRotate = 0;
+
+private:
+    const WindowLayer m_window;
 };
 
 inline constexpr std::int32_t kPauseKey = 80;  // 'P'

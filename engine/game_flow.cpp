@@ -14,16 +14,16 @@ void frmOnePlayer::cmdStart_Click() {
     KeySoftDrop = 75;     // K
     KeyRotateOther = 79;  // O
     KeyRotate = 73;       // I
-    lblScoring[3].SetCaption("");
-    random.Seed(clock.TimeOfDay());
+    m_window.labels[lblScoring(3)].SetCaption("");
+    m_window.random.Seed(m_window.clock.TimeOfDay());
     GameRunning = true;
     NextLevelAt = kLinesPerLevel;
     Level = 0;
     LinesCleared = 0;
     Score = 0;
     ScoreBillions = 0;
-    lblLevel.SetCaption(CountText(0));
-    lblLines.SetCaption(CountText(0));
+    m_window.labels[lblLevel].SetCaption(CountText(0));
+    m_window.labels[lblLines].SetCaption(CountText(0));
     for (std::int32_t y = 1; y <= kWellRows; ++y) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             BoardAt(x, y) = 0;
@@ -33,7 +33,7 @@ void frmOnePlayer::cmdStart_Click() {
     DropInterval = kStartDropIntervalMs;
     Paused = false;
     SpawnPending = true;
-    cmdStart.SetVisible(false);
+    m_window.cmdStart.SetVisible(false);
     AddScore(0);
     ApplyLevel();
     DrawBoard();
@@ -42,7 +42,7 @@ void frmOnePlayer::cmdStart_Click() {
 }
 
 void frmOnePlayer::ChooseNextPiece() {
-    const float r = random.Next();
+    const float r = m_window.random.Next();
     NextKind = static_cast<std::int32_t>(r * kKinds) + 1;
     DrawPreview();
 }
@@ -67,19 +67,19 @@ void frmOnePlayer::SpawnPiece() {
         PieceY[i] = cells[i].y;
     }
     PlacePiece();
-    timDrop.SetInterval(DropInterval);
-    timDrop.SetEnabled(true);
+    m_window.timDrop.SetInterval(DropInterval);
+    m_window.timDrop.SetEnabled(true);
     DrawChangedCells();
     SpawnPending = false;
 }
 
 void frmOnePlayer::timDrop_Timer() {
-    if (timWait.Enabled()) return;
+    if (m_window.timWait.Enabled()) return;
     // Choice: from the start of a lock to the end of the next spawn no piece falls. A tick here
     // can only come from the lock's pass over pending events (after a release of the soft-drop
     // key), and it must not act on the cells the lock has just settled.
     if (SpawnPending) return;
-    timDrop.SetEnabled(false);
+    m_window.timDrop.SetEnabled(false);
     if (Paused) return;
 
     for (std::size_t i = 0; i < 4; ++i) {
@@ -94,13 +94,13 @@ void frmOnePlayer::timDrop_Timer() {
     PlacePiece();
     AddScore(SoftDrop ? kSoftDropPoints : kDropPoints);
     DrawChangedCells();
-    timDrop.SetEnabled(true);
+    m_window.timDrop.SetEnabled(true);
 }
 
 void frmOnePlayer::timWait_Timer() {
     if (Paused) return;
-    timWait.SetEnabled(false);
-    timDrop.SetEnabled(true);
+    m_window.timWait.SetEnabled(false);
+    m_window.timDrop.SetEnabled(true);
     SpawnPiece();
 }
 

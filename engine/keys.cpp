@@ -19,9 +19,9 @@ void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
             MovePiece(dx, 0);
         } else if (KeyCode == KeySoftDrop) {
             SoftDrop = true;
-            timDrop.SetEnabled(false);
-            timDrop.SetInterval(kSoftDropIntervalMs);
-            timDrop.SetEnabled(true);
+            m_window.timDrop.SetEnabled(false);
+            m_window.timDrop.SetInterval(kSoftDropIntervalMs);
+            m_window.timDrop.SetEnabled(true);
         } else if (KeyCode == KeyRotateOther) {
             RotatePiece(+1);
         } else if (KeyCode == KeyRotate) {
@@ -35,7 +35,7 @@ void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
             DrawBoard();
             // Choice: a drop tick during the pause stopped gravity; a falling piece must not hang
             // after the pause until a key is touched. timDrop still holds the interval to use.
-            if (!SpawnPending && !timDrop.Enabled()) timDrop.SetEnabled(true);
+            if (!SpawnPending && !m_window.timDrop.Enabled()) m_window.timDrop.SetEnabled(true);
         } else {
             Paused = true;
             FillPauseCover();
@@ -47,9 +47,9 @@ void frmOnePlayer::Form_KeyUp(std::int32_t KeyCode) {
     if (KeyCode != KeySoftDrop) return;
     SoftDrop = false;
     if (GameRunning) {
-        timDrop.SetEnabled(false);
-        timDrop.SetInterval(DropInterval);
-        timDrop.SetEnabled(true);
+        m_window.timDrop.SetEnabled(false);
+        m_window.timDrop.SetInterval(DropInterval);
+        m_window.timDrop.SetEnabled(true);
     }
 }
 

@@ -14,7 +14,7 @@ constexpr std::array<std::int32_t, 4> kGameOverColumns{3, 4, 5, 6};
 }  // namespace
 
 void frmOnePlayer::LockPiece() {
-    timDrop.SetEnabled(false);
+    m_window.timDrop.SetEnabled(false);
     SpawnPending = true;  // before anything can yield: the move and turn keys go inert
 
     for (std::size_t i = 0; i < 4; ++i) BoardAt(PieceX[i], PieceY[i]) -= kFallingCodeOffset;
@@ -32,15 +32,15 @@ void frmOnePlayer::LockPiece() {
     }
 
     if (rowsFound == 0) {
-        lblScoring[0].SetCaption("");
-        lblScoring[1].SetCaption("");
+        m_window.labels[lblScoring(0)].SetCaption("");
+        m_window.labels[lblScoring(1)].SetCaption("");
         ComboCount = 0;
         ComboWeight = 0;
     } else {
-        events.ProcessPendingEvents();  // the game's one re-entrant point: the grey bands reach the screen
+        m_window.events.ProcessPendingEvents();  // the game's one re-entrant point: the grey bands reach the screen
         // Choice: the second is slept on a monotonic clock, so it neither spins a core nor
         // stretches over midnight.
-        clock.WaitOneSecond();
+        m_window.clock.WaitOneSecond();
 
         // Highest row first, so every lower listed row is still at its recorded number. Row 27,
         // never written, is the empty row that enters at the top.
@@ -56,16 +56,16 @@ void frmOnePlayer::LockPiece() {
     bool spawnAreaFree = true;
     for (std::int32_t x : kGameOverColumns) spawnAreaFree = spawnAreaFree && BoardAt(x, kGameOverRow) <= 0;
     if (spawnAreaFree)
-        timWait.SetEnabled(true);
+        m_window.timWait.SetEnabled(true);
     else
         EndGame();
 }
 
 void frmOnePlayer::EndGame() {
-    lblScoring[3].SetCaption("GAME OVER");
-    timDrop.SetEnabled(false);
+    m_window.labels[lblScoring(3)].SetCaption("GAME OVER");
+    m_window.timDrop.SetEnabled(false);
     GameRunning = false;
-    cmdStart.SetVisible(true);
+    m_window.cmdStart.SetVisible(true);
 }
 
 }  // namespace kelmora

@@ -35,21 +35,21 @@ void frmOnePlayer::ScoreLines(std::int32_t rows) {
     // Both messages show what AddScore adds, at the level in force before any level-up below.
     const ClearReward& reward = kClearRewards[static_cast<std::size_t>(rows - 1)];
     AddScore(reward.basePoints);
-    lblScoring[0].SetCaption(std::string{reward.prefix} + GroupThousands(LevelMultiplier(Level) * reward.basePoints) +
+    m_window.labels[lblScoring(0)].SetCaption(std::string{reward.prefix} + GroupThousands(LevelMultiplier(Level) * reward.basePoints) +
                              std::string{reward.suffix});
     ComboWeight += reward.weight;
 
     if (ComboCount >= 2) {
         const std::int64_t bonus = std::int64_t{ComboCount} * kComboPoints * ComboWeight;
         AddScore(bonus);
-        lblScoring[1].SetCaption(CountText(ComboCount) + "-hit combo - " + GroupThousands(LevelMultiplier(Level) * bonus));
+        m_window.labels[lblScoring(1)].SetCaption(CountText(ComboCount) + "-hit combo - " + GroupThousands(LevelMultiplier(Level) * bonus));
     }
 
-    lblLines.SetCaption(CountText(LinesCleared));
+    m_window.labels[lblLines].SetCaption(CountText(LinesCleared));
 
     if (LinesCleared >= NextLevelAt) {
         ++Level;
-        lblLevel.SetCaption(CountText(Level));
+        m_window.labels[lblLevel].SetCaption(CountText(Level));
         NextLevelAt += kLinesPerLevel;
         ApplyLevel();
     }
@@ -58,7 +58,7 @@ void frmOnePlayer::ScoreLines(std::int32_t rows) {
 void frmOnePlayer::ApplyLevel() {
     if (Level > kMaxLevel) Level = kMaxLevel;
     if (Level >= 1) DropInterval = DropIntervalForLevel(Level);
-    timDrop.SetInterval(DropInterval);
+    m_window.timDrop.SetInterval(DropInterval);
     ApplyTheme();
 }
 

@@ -30,7 +30,18 @@ struct Rect {
 
 enum class Align { Left, Right };
 
+// A label's place in the window's labels, and in the table below.
+enum class LabelId : std::size_t {
+    lblLineLabel, lblLines, lblLevelLabel, lblLevel, lblNext,
+    lblScoring0, lblScoring1, lblScoring2, lblScoring3,
+};
+// The design's indexed group lblScoring(0..3).
+constexpr LabelId lblScoring(std::size_t index) {
+    return static_cast<LabelId>(static_cast<std::size_t>(LabelId::lblScoring0) + index);
+}
+
 struct LabelLayout {
+    LabelId id;
     std::string_view name;
     Rect rect;
     std::string_view caption;
@@ -42,23 +53,27 @@ struct LabelLayout {
 inline constexpr std::string_view kLabelFontFamily = "Arial";
 inline constexpr double kLabelFontPoints = 20.25;
 
-enum class LabelId : std::size_t {
-    lblLineLabel, lblLines, lblLevelLabel, lblLevel, lblNext,
-    lblScoring0, lblScoring1, lblScoring2, lblScoring3,
-};
-inline constexpr std::size_t kLabelCount = 9;
+// Every label of the window. Both windows make their labels from this table, so a new label
+// is a row here (and its id above) and the code that writes it.
+inline constexpr auto kLabels = std::to_array<LabelLayout>({
+    {LabelId::lblLineLabel, "lblLineLabel", {120, 2880, 1215, 495}, "Lines", kSysButtonText, kSysHighlightText, Align::Left},
+    {LabelId::lblLines, "lblLines", {1560, 2880, 2415, 495}, "0", kSysButtonText, kSysHighlightText, Align::Right},
+    {LabelId::lblLevelLabel, "lblLevelLabel", {120, 4440, 1215, 495}, "Level", kSysButtonText, kSysHighlightText, Align::Left},
+    {LabelId::lblLevel, "lblLevel", {1560, 4440, 2415, 495}, "0", kSysButtonText, kSysHighlightText, Align::Right},
+    {LabelId::lblNext, "lblNext", {120, 5400, 3615, 495}, "Next Piece:", 0x00000000, 0x00FFFFFF, Align::Left},
+    {lblScoring(0), "lblScoring(0)", {7800, 1680, 3855, 1335}, "J = Left, L = Right, K = Down", kSysWindowText, kSysHighlightText, Align::Left},
+    {lblScoring(1), "lblScoring(1)", {7800, 3120, 3855, 1335}, "I = Rotate, O = Rotate Other way", kSysWindowText, kSysHighlightText, Align::Left},
+    {lblScoring(2), "lblScoring(2)", {7800, 4560, 3855, 1335}, "", kSysWindowText, kSysHighlightText, Align::Left},
+    {lblScoring(3), "lblScoring(3)", {7800, 6000, 3855, 1335}, "", kSysButtonText, kSysHighlightText, Align::Left},
+});
+inline constexpr std::size_t kLabelCount = kLabels.size();
 
-inline constexpr std::array<LabelLayout, kLabelCount> kLabels{{
-    {"lblLineLabel", {120, 2880, 1215, 495}, "Lines", kSysButtonText, kSysHighlightText, Align::Left},
-    {"lblLines", {1560, 2880, 2415, 495}, "0", kSysButtonText, kSysHighlightText, Align::Right},
-    {"lblLevelLabel", {120, 4440, 1215, 495}, "Level", kSysButtonText, kSysHighlightText, Align::Left},
-    {"lblLevel", {1560, 4440, 2415, 495}, "0", kSysButtonText, kSysHighlightText, Align::Right},
-    {"lblNext", {120, 5400, 3615, 495}, "Next Piece:", 0x00000000, 0x00FFFFFF, Align::Left},
-    {"lblScoring(0)", {7800, 1680, 3855, 1335}, "J = Left, L = Right, K = Down", kSysWindowText, kSysHighlightText, Align::Left},
-    {"lblScoring(1)", {7800, 3120, 3855, 1335}, "I = Rotate, O = Rotate Other way", kSysWindowText, kSysHighlightText, Align::Left},
-    {"lblScoring(2)", {7800, 4560, 3855, 1335}, "", kSysWindowText, kSysHighlightText, Align::Left},
-    {"lblScoring(3)", {7800, 6000, 3855, 1335}, "", kSysButtonText, kSysHighlightText, Align::Left},
-}};
+constexpr bool LabelsStandAtTheirIds() {
+    for (std::size_t i = 0; i < kLabelCount; ++i)
+        if (static_cast<std::size_t>(kLabels[i].id) != i) return false;
+    return true;
+}
+static_assert(LabelsStandAtTheirIds(), "a window finds each label at its id's row");
 
 constexpr const LabelLayout& LabelLayoutOf(LabelId id) { return kLabels[static_cast<std::size_t>(id)]; }
 
@@ -66,14 +81,13 @@ inline constexpr Rect kStartButtonRect{240, 7680, 1215, 495};
 inline constexpr std::string_view kStartButtonCaption = "Start";
 
 struct WallLine {
-    std::string_view name;
     std::int32_t x1, y1, x2, y2;
 };
-inline constexpr ColourWord kWallColor = kSysActiveTitleText;
+inline constexpr ColourWord kWallColour = kSysActiveTitleText;
 inline constexpr std::array<WallLine, 3> kWallLines{{
-    {"Line1", 4185, 1080, 4185, 8295},  // left wall
-    {"Line2", 7455, 1080, 7455, 8295},  // right wall
-    {"Line3", 4185, 8295, 7455, 8295},  // floor
+    {4185, 1080, 4185, 8295},  // Line1, the left wall
+    {7455, 1080, 7455, 8295},  // Line2, the right wall
+    {4185, 8295, 7455, 8295},  // Line3, the floor
 }};
 
 inline constexpr std::int32_t kWaitIntervalMs = 330;
@@ -88,18 +102,22 @@ inline constexpr std::int32_t kDigitTopTwips = 120;
 inline constexpr std::int32_t kDigitFirstLeftTwips = 480;
 inline constexpr std::int32_t kDigitStepTwips = 720;
 
+inline constexpr std::size_t kScoreDigitCount = 12;  // ctlScore(0..11)
+inline constexpr std::size_t kScoreCommaCount = 3;   // ctlScoreComma(0..2)
+
 struct ScoreRowPlace {
     bool isComma;
     std::size_t index;  // into ctlScore or ctlScoreComma
 };
-inline constexpr std::array<ScoreRowPlace, 15> kScoreRowLeftToRight{{
+inline constexpr std::array<ScoreRowPlace, kScoreDigitCount + kScoreCommaCount> kScoreRowLeftToRight{{
     {false, 11}, {false, 10}, {false, 9}, {true, 2},
     {false, 8}, {false, 7}, {false, 6}, {true, 1},
     {false, 5}, {false, 4}, {false, 3}, {true, 0},
     {false, 2}, {false, 1}, {false, 0},
 }};
-constexpr std::int32_t ScoreRowLeft(std::size_t screenOrder) {
-    return kDigitFirstLeftTwips + static_cast<std::int32_t>(screenOrder) * kDigitStepTwips;
+constexpr Rect ScoreRowRect(std::size_t screenOrder) {
+    return {kDigitFirstLeftTwips + static_cast<std::int32_t>(screenOrder) * kDigitStepTwips, kDigitTopTwips,
+            kDigitSizeTwips, kDigitSizeTwips};
 }
 
 // What the layout stores for each of the fifteen instances; BackColor is not stored.

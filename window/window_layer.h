@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "window/colour_word.h"
+#include "window/layout.h"
 
 namespace kelmora {
 
@@ -88,11 +89,11 @@ protected:
 };
 
 // The controls of an indexed group, reached by their index.
-template <typename Control, std::size_t N>
+template <typename Control, std::size_t N, typename Index = std::size_t>
 class ControlArray {
 public:
     constexpr explicit ControlArray(const std::array<Control*, N>& members) : m_members(members) {}
-    Control& operator[](std::size_t index) const { return *m_members[index]; }
+    Control& operator[](Index index) const { return *m_members[static_cast<std::size_t>(index)]; }
     static constexpr std::size_t size() { return N; }
 
 private:
@@ -100,11 +101,11 @@ private:
 };
 
 // The group of the controls a window holds in one array.
-template <typename Control, std::size_t N>
-ControlArray<Control, N> ControlsOf(std::array<Control, N>& controls) {
+template <typename Control, typename Index = std::size_t, typename Member, std::size_t N>
+ControlArray<Control, N, Index> ControlsOf(std::array<Member, N>& controls) {
     std::array<Control*, N> members{};
     for (std::size_t i = 0; i < N; ++i) members[i] = &controls[i];
-    return ControlArray<Control, N>{members};
+    return ControlArray<Control, N, Index>{members};
 }
 
 // Everything a window hands the game: its drawing surface, its controls, and the platform
@@ -114,14 +115,9 @@ struct WindowLayer {
     Timer& timDrop;
     Timer& timWait;
     Button& cmdStart;
-    Label& lblLineLabel;
-    Label& lblLines;
-    Label& lblLevelLabel;
-    Label& lblLevel;
-    Label& lblNext;
-    ControlArray<Label, 4> lblScoring;
-    ControlArray<ctlSport, 12> ctlScore;
-    ControlArray<ctlSport, 3> ctlScoreComma;
+    ControlArray<Label, kLabelCount, LabelId> labels;
+    ControlArray<ctlSport, kScoreDigitCount> ctlScore;
+    ControlArray<ctlSport, kScoreCommaCount> ctlScoreComma;
     Clock& clock;
     Random& random;
     EventPump& events;

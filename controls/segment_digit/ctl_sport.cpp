@@ -15,11 +15,6 @@ inline constexpr ColourWord kDesignSegmentColour = 0x80000009;
 inline constexpr ColourWord kDesignBackColour = 0x80000008;
 inline constexpr ColourWord kDesignForeColour = 0x8000000E;
 
-// Defaults of the stored properties; a value equal to its default is not stored.
-inline constexpr float kDefaultNumber = -1.0f;
-inline constexpr std::uint32_t kDefaultBackColor = 0x00000000;
-inline constexpr std::uint32_t kDefaultForeColor = 0x0000FFFF;
-
 struct DesignLine { double x1, y1, x2, y2; };
 // End points in the design box, in SegmentName order. Every upright stroke leans 240 left per 600 down.
 inline constexpr std::array<DesignLine, kSegmentCount> kDesignLines{{

@@ -36,6 +36,11 @@ protected:
 
 class ctlSport {
 public:
+    // Defaults of the stored properties; a value equal to its default is not stored.
+    static constexpr float kDefaultNumber = -1.0f;
+    static constexpr ColourWord kDefaultBackColor = 0x00000000;
+    static constexpr ColourWord kDefaultForeColor = 0x0000FFFF;
+
     ctlSport();
 
     void SetHost(SportHost* host) { m_host = host; }

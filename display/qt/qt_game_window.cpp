@@ -15,18 +15,6 @@
 namespace kelmora {
 
 namespace {
-template <std::size_t... I>
-std::array<QtLabel, kLabelCount> CreateLabels(QWidget* parent, std::index_sequence<I...>) {
-    return {QtLabel{kLabels[I], parent}...};
-}
-
-PropertyBag DigitStoredProperties() {
-    PropertyBag bag;
-    bag.WriteSingle("Number", kDigitStoredNumber, -1.0f);
-    bag.WriteLong("ForeColor", kDigitStoredForeColor, 0x0000FFFF);
-    return bag;
-}
-
 // Twips to device pixels. Choice: a fill covers the half-open pixel range between its rounded
 // edges, so boxes that share an edge value tile with no gap and no overlap.
 int ToDevice(float twips, qreal ratio) {
@@ -35,26 +23,17 @@ int ToDevice(float twips, qreal ratio) {
 }  // namespace
 
 QtGameWindow::QtGameWindow()
-    : m_timDrop(kDropDesignIntervalMs, [this] { if (m_form != nullptr) m_form->timDrop_Timer(); }),
-      m_timWait(kWaitIntervalMs, [this] { if (m_form != nullptr) m_form->timWait_Timer(); }),
-      m_cmdStart(this, [this] { if (m_form != nullptr) m_form->cmdStart_Click(); }),
-      m_labels(CreateLabels(this, std::make_index_sequence<kLabelCount>{})) {
+    : m_controls(QtControlKit{this}, m_form), m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
     setFixedSize(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
-    m_backColor = kWindowBackColor;
     // Everything on the window is painted from the surface image.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 
-    const PropertyBag stored = DigitStoredProperties();
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order) {
-        const ScoreRowPlace place = kScoreRowLeftToRight[order];
-        ctlSport& digit = Digit(place.isComma, place.index);
-        digit.UserControl_ReadProperties(stored);
-        auto widget = std::make_unique<SegmentDigitWidget>(digit, &ToQColor, this);
-        widget->setGeometry(ToPixels(ScoreRowLeft(order)), ToPixels(kDigitTopTwips), ToPixels(kDigitSizeTwips),
-                            ToPixels(kDigitSizeTwips));
-        digit.UserControl_Resize(static_cast<float>(kDigitSizeTwips), static_cast<float>(kDigitSizeTwips));
+        auto widget = std::make_unique<SegmentDigitWidget>(m_controls.DigitAt(kScoreRowLeftToRight[order]), &ToQColor, this);
+        const Rect rect = ScoreRowRect(order);
+        widget->setGeometry(ToPixels(rect.left), ToPixels(rect.top), ToPixels(rect.width), ToPixels(rect.height));
         m_digitWidgets[order] = std::move(widget);
     }
 
@@ -62,40 +41,10 @@ QtGameWindow::QtGameWindow()
     for (QObject* child : children()) child->installEventFilter(this);
 
     CreateSurface();
+    m_form.Form_Load();
 }
 
 QtGameWindow::~QtGameWindow() = default;
-
-ctlSport& QtGameWindow::Digit(bool isComma, std::size_t index) {
-    return isComma ? m_ctlScoreComma[index] : m_ctlScore[index];
-}
-
-WindowLayer QtGameWindow::Layer() {
-    auto label = [this](LabelId id) -> Label& { return LabelOf(id); };
-    return WindowLayer{
-        .surface = *this,
-        .timDrop = m_timDrop,
-        .timWait = m_timWait,
-        .cmdStart = m_cmdStart,
-        .lblLineLabel = label(LabelId::lblLineLabel),
-        .lblLines = label(LabelId::lblLines),
-        .lblLevelLabel = label(LabelId::lblLevelLabel),
-        .lblLevel = label(LabelId::lblLevel),
-        .lblNext = label(LabelId::lblNext),
-        .lblScoring = ControlArray<Label, 4>{{&label(LabelId::lblScoring0), &label(LabelId::lblScoring1),
-                                             &label(LabelId::lblScoring2), &label(LabelId::lblScoring3)}},
-        .ctlScore = ControlsOf(m_ctlScore),
-        .ctlScoreComma = ControlsOf(m_ctlScoreComma),
-        .clock = m_clock,
-        .random = m_random,
-        .events = m_events,
-    };
-}
-
-void QtGameWindow::Attach(frmOnePlayer& form) {
-    m_form = &form;
-    m_form->Form_Load();
-}
 
 void QtGameWindow::CreateSurface() {
     const qreal ratio = devicePixelRatioF();
@@ -137,9 +86,9 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
     // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
     if (m_surface.devicePixelRatio() != devicePixelRatioF()) CreateSurface();
-    if (m_surfaceIsNew && m_form != nullptr) {
+    if (m_surfaceIsNew) {
         m_surfaceIsNew = false;
-        m_form->Form_Paint();
+        m_form.Form_Paint();
     }
     m_inPaint = false;
 
@@ -152,14 +101,14 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     for (const WallLine& line : kWallLines) {
         const QPoint from(ToPixels(line.x1), ToPixels(line.y1));
         const QPoint to(ToPixels(line.x2), ToPixels(line.y2));
-        painter.fillRect(QRect(from, to), ToQColor(kWallColor));
+        painter.fillRect(QRect(from, to), ToQColor(kWallColour));
     }
 }
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {
     const std::int32_t code = GameKeyCode(*event);
     m_keysDown.set(static_cast<std::size_t>(code));
-    if (m_form != nullptr) m_form->Form_KeyDown(code);
+    m_form.Form_KeyDown(code);
 }
 
 void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -168,7 +117,7 @@ void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const std::int32_t code = GameKeyCode(*event);
     m_keysDown.reset(static_cast<std::size_t>(code));
-    if (m_form != nullptr) m_form->Form_KeyUp(code);
+    m_form.Form_KeyUp(code);
 }
 
 void QtGameWindow::changeEvent(QEvent* event) {
@@ -192,7 +141,7 @@ void QtGameWindow::ReleaseHeldKeys() {
     for (std::size_t code = 0; code < m_keysDown.size(); ++code) {
         if (!m_keysDown.test(code)) continue;
         m_keysDown.reset(code);
-        if (m_form != nullptr) m_form->Form_KeyUp(static_cast<std::int32_t>(code));
+        m_form.Form_KeyUp(static_cast<std::int32_t>(code));
     }
 }
 

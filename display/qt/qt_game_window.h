@@ -7,26 +7,44 @@
 #include <QWidget>
 #include <array>
 #include <bitset>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
-#include "controls/segment_digit/ctl_sport.h"
 #include "display/qt/qt_controls.h"
 #include "display/std_random.h"
+#include "display/window_controls.h"
+#include "engine/frmOnePlayer.h"
+#include "window/layout.h"
 #include "window/window_layer.h"
 
 namespace kelmora {
 
-class frmOnePlayer;
 class SegmentDigitWidget;
 
+// Makes the window's Qt controls, as children of the window.
+struct QtControlKit {
+    using TimerControl = QtTimer;
+    using ButtonControl = QtButton;
+    using LabelControl = QtLabel;
+
+    QtTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return QtTimer(intervalMs, std::move(onTick));
+    }
+    QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
+    QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
+
+    QWidget* parent;
+};
+
+// The window creates its controls, then the game on them, and raises the game's Load event.
 class QtGameWindow final : public QWidget, public Surface {
 public:
     QtGameWindow();
     ~QtGameWindow() override;
 
-    WindowLayer Layer();
-    // Connects the events to the form's handlers, then raises the window's Load event.
-    void Attach(frmOnePlayer& form);
+    frmOnePlayer& Form() { return m_form; }
 
     void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
     void SetBackColor(ColourWord colour) override;
@@ -34,10 +52,11 @@ public:
     // What the surface holds, for tests and benchmarks: one pixel in device pixels.
     QRgb SurfacePixel(int x, int y) const { return m_surface.pixel(x, y); }
     const QImage& SurfaceImage() const { return m_surface; }
-    QtLabel& LabelOf(LabelId id) { return m_labels[static_cast<std::size_t>(id)]; }
-    QtButton& StartButton() { return m_cmdStart; }
-    QtTimer& DropTimer() { return m_timDrop; }
-    QtTimer& WaitTimer() { return m_timWait; }
+    QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
+    ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
+    QtButton& StartButton() { return m_controls.cmdStart; }
+    QtTimer& DropTimer() { return m_controls.timDrop; }
+    QtTimer& WaitTimer() { return m_controls.timWait; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,26 +69,21 @@ protected:
 private:
     void CreateSurface();
     void ReleaseHeldKeys();
-    ctlSport& Digit(bool isComma, std::size_t index);
 
-    frmOnePlayer* m_form = nullptr;
     QImage m_surface;
-    ColourWord m_backColor = 0;
+    ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;
     // Game key codes (0..0xFFFF) that went down here and have not come up.
     std::bitset<0x10000> m_keysDown;
 
-    QtTimer m_timDrop;
-    QtTimer m_timWait;
-    QtButton m_cmdStart;
-    std::array<QtLabel, kLabelCount> m_labels;
-    std::array<ctlSport, 12> m_ctlScore;
-    std::array<ctlSport, 3> m_ctlScoreComma;
-    std::array<std::unique_ptr<SegmentDigitWidget>, 15> m_digitWidgets;
     QtClock m_clock;
     StdRandom m_random;
     QtEventPump m_events;
+    WindowControls<QtControlKit> m_controls;
+    // The digits' faces go before the digits they paint.
+    std::array<std::unique_ptr<SegmentDigitWidget>, kScoreRowLeftToRight.size()> m_digitWidgets;
+    frmOnePlayer m_form;
 };
 
 }  // namespace kelmora

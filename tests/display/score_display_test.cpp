@@ -13,20 +13,18 @@ namespace {
 std::string RowText(TestWindow& window) {
     std::string text;
     for (const ScoreRowPlace& place : kScoreRowLeftToRight) {
-        const std::int32_t n = place.isComma ? window.ctlScoreComma[place.index].Number() : window.ctlScore[place.index].Number();
+        const std::int32_t n = window.DigitAt(place).Number();
         text += n == 10 ? ',' : (n >= 0 && n <= 9) ? static_cast<char>('0' + n) : '_';
     }
     return text;
 }
 
 TEST(ScoreRow, TheLayoutShowsEverySegmentUntilLoadBlanksItToASingleZero) {
-    TestWindow window;  // not yet loaded
-    for (const ctlSport& digit : window.ctlScore) {
-        EXPECT_EQ(digit.Number(), 100);
-        for (const SegmentLine& segment : digit.Segments()) EXPECT_TRUE(segment.Visible);
-    }
-    frmOnePlayer form{window.Layer()};
-    window.Attach(form);
+    ctlSport digit;  // as the window creates each of the fifteen, before its Load event
+    CreateDigit(digit);
+    EXPECT_EQ(digit.Number(), 100);
+    for (const SegmentLine& segment : digit.Segments()) EXPECT_TRUE(segment.Visible);
+    TestWindow window;
     EXPECT_EQ(RowText(window), "______________0");
     EXPECT_EQ(window.ctlScore[0].Number(), 0);
 }

@@ -68,7 +68,7 @@ TEST(Theme, TheLayoutColoursStayUntilTheFirstStart) {
     TestGame game;
     for (const DesignLabel& design : kDesignLabels) {
         SCOPED_TRACE(design.name);
-        const auto& label = dynamic_cast<const TestLabel&>(design.of(game.form));
+        const TestLabel& label = game.window.LabelOf(design.id);
         EXPECT_EQ(label.backColor, design.back);
         EXPECT_EQ(label.foreColor, design.fore);
     }

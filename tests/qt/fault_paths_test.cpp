@@ -17,14 +17,13 @@ namespace {
 
 struct FaultGame {
     FaultGame() {
-        window.Attach(form);
         window.show();
         QApplication::processEvents();
         window.StartButton().Widget().click();
         // Gravity slowed right down: these tests give the drop ticks themselves, so that no tick of
         // the real clock lands in the middle of a check.
         form.DropInterval = 3'600'000;
-        form.timDrop.SetInterval(form.DropInterval);
+        window.DropTimer().SetInterval(form.DropInterval);
     }
     QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     std::int32_t Lowest() const {
@@ -33,7 +32,7 @@ struct FaultGame {
         return y;
     }
     QtGameWindow window;
-    frmOnePlayer form{window.Layer()};
+    frmOnePlayer& form = window.Form();
 };
 
 QRgb Rgb(ColourWord word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF); }

@@ -22,14 +22,13 @@ using test::kDesignLevelColours;
 
 struct QtGame {
     QtGame() {
-        window.Attach(form);
         window.show();
         QApplication::processEvents();
     }
     QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    QLabel& Widget(const DesignLabel& design) { return dynamic_cast<QtLabel&>(design.of(form)).Widget(); }
+    QLabel& Widget(const DesignLabel& design) { return window.LabelOf(design.id).Widget(); }
     QtGameWindow window;
-    frmOnePlayer form{window.Layer()};
+    frmOnePlayer& form = window.Form();
 };
 
 QRgb Rgb(ColourWord word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF); }
@@ -121,11 +120,10 @@ TEST(Layout, EachPlaceOfTheScoreRowLightsOnlyItsOwnSquare) {
         {"ctlScore(2)", 9120, false, 2},        {"ctlScore(1)", 9840, false, 1},   {"ctlScore(0)", 10560, false, 0},
     };
     QtGame game;
-    for (std::size_t i = 0; i < 12; ++i) game.form.ctlScore[i].SetNumber(-1);
-    for (std::size_t j = 0; j < 3; ++j) game.form.ctlScoreComma[j].SetNumber(-1);
+    for (const Place& place : places) game.window.DigitAt({place.isComma, place.index}).SetNumber(-1);
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        ctlSport& digit = place.isComma ? game.form.ctlScoreComma[place.index] : game.form.ctlScore[place.index];
+        ctlSport& digit = game.window.DigitAt({place.isComma, place.index});
         digit.SetNumber(100);  // all nine segments
         const QImage screen = game.Screen();
         digit.SetNumber(-1);

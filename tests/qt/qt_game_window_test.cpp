@@ -17,14 +17,13 @@ namespace {
 
 struct QtGame {
     QtGame() {
-        window.Attach(form);
         window.show();
         QApplication::processEvents();
     }
     // The window as it appears on the screen, in logical pixels.
     QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QtGameWindow window;
-    frmOnePlayer form{window.Layer()};
+    frmOnePlayer& form = window.Form();
 };
 
 TEST(QtWindow, CaptionClientAreaAndLabels) {

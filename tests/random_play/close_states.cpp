@@ -47,7 +47,7 @@ bool BringTo(const char* state, QtGameWindow& window, frmOnePlayer& form) {
     if (std::strcmp(state, "spawn-delay") == 0) {
         // Drop ticks as the timer would give them, down to the floor and the lock.
         while (!form.SpawnPending) form.timDrop_Timer();
-        return form.GameRunning && form.timWait.Enabled();
+        return form.GameRunning && window.WaitTimer().Enabled();
     }
     if (std::strcmp(state, "over") == 0) {
         // Settled cells right under the new piece: it locks in the spawn area, and the game ends.
@@ -83,8 +83,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QtGameWindow window;
-    frmOnePlayer form{window.Layer()};
-    window.Attach(form);
+    frmOnePlayer& form = window.Form();
     window.show();
     int failed = 0;
     QTimer::singleShot(0, &window, [&] {

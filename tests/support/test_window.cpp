@@ -9,11 +9,6 @@ namespace kelmora::test {
 
 namespace {
 constexpr std::int64_t kNoonMs = 12LL * 3600 * 1000;
-
-template <std::size_t... I>
-std::array<TestLabel, kLabelCount> CreateLabels(std::index_sequence<I...>) {
-    return {TestLabel{kLabels[I]}...};
-}
 }  // namespace
 
 void TestTimer::Schedule() {
@@ -31,45 +26,9 @@ void TestTimer::SetInterval(std::int32_t milliseconds) {
     if (enabled) Schedule();
 }
 
-TestWindow::TestWindow()
-    : timDrop(*this, kDropDesignIntervalMs),
-      timWait(*this, kWaitIntervalMs),
-      labels(CreateLabels(std::make_index_sequence<kLabelCount>{})) {
-    PropertyBag stored;
-    stored.WriteSingle("Number", kDigitStoredNumber, -1.0f);
-    stored.WriteLong("ForeColor", kDigitStoredForeColor, 0x0000FFFF);
-    for (ctlSport* digit : {&ctlScore[0], &ctlScore[1], &ctlScore[2], &ctlScore[3], &ctlScore[4], &ctlScore[5],
-                            &ctlScore[6], &ctlScore[7], &ctlScore[8], &ctlScore[9], &ctlScore[10], &ctlScore[11],
-                            &ctlScoreComma[0], &ctlScoreComma[1], &ctlScoreComma[2]}) {
-        digit->UserControl_ReadProperties(stored);
-        digit->UserControl_Resize(kDigitSizeTwips, kDigitSizeTwips);
-    }
+TestWindow::TestWindow() : WindowControls(TestControlKit{*this}, form), form(Layer(*this, *this, *this, *this)) {
     wellPicture.fill(kWindowBackColor);
-}
-
-WindowLayer TestWindow::Layer() {
-    return WindowLayer{
-        .surface = *this,
-        .timDrop = timDrop,
-        .timWait = timWait,
-        .cmdStart = cmdStart,
-        .lblLineLabel = LabelOf(LabelId::lblLineLabel),
-        .lblLines = LabelOf(LabelId::lblLines),
-        .lblLevelLabel = LabelOf(LabelId::lblLevelLabel),
-        .lblLevel = LabelOf(LabelId::lblLevel),
-        .lblNext = LabelOf(LabelId::lblNext),
-        .lblScoring = ControlArray<Label, 4>{{&lblScoring(0), &lblScoring(1), &lblScoring(2), &lblScoring(3)}},
-        .ctlScore = ControlsOf(ctlScore),
-        .ctlScoreComma = ControlsOf(ctlScoreComma),
-        .clock = *this,
-        .random = *this,
-        .events = *this,
-    };
-}
-
-void TestWindow::Attach(frmOnePlayer& form) {
-    m_form = &form;
-    m_form->Form_Load();
+    form.Form_Load();
 }
 
 void TestWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
@@ -116,10 +75,7 @@ void TestWindow::Fire(TestTimer& timer) {
     // As a real timer does: the next tick one interval on, or one interval from now if late.
     timer.dueMs += timer.interval;
     if (timer.dueMs <= nowMs) timer.dueMs = nowMs + timer.interval;
-    if (&timer == &timDrop)
-        m_form->timDrop_Timer();
-    else
-        m_form->timWait_Timer();
+    timer.Tick();
 }
 
 bool TestWindow::FireNextTimer() {

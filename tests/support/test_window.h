@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "controls/segment_digit/ctl_sport.h"
+#include "display/window_controls.h"
+#include "engine/frmOnePlayer.h"
 #include "window/layout.h"
 #include "window/window_layer.h"
-#include "engine/frmOnePlayer.h"
 
 namespace kelmora::test {
 
@@ -20,13 +21,16 @@ class TestWindow;
 
 class TestTimer final : public Timer {
     TestWindow& m_window;
+    std::function<void()> m_onTick;
 
 public:
-    TestTimer(TestWindow& window, std::int32_t intervalMs) : m_window(window), interval(intervalMs) {}
+    TestTimer(TestWindow& window, std::int32_t intervalMs, std::function<void()> onTick)
+        : m_window(window), m_onTick(std::move(onTick)), interval(intervalMs) {}
     void SetEnabled(bool on) override;
     bool Enabled() const override { return enabled; }
     void SetInterval(std::int32_t milliseconds) override;
     std::int32_t Interval() const override { return interval; }
+    void Tick() { m_onTick(); }
 
     bool enabled = false;
     std::int32_t interval;
@@ -50,9 +54,28 @@ public:
 };
 
 class TestButton final : public Button {
+    std::function<void()> m_onClick;
+
 public:
+    explicit TestButton(std::function<void()> onClick) : m_onClick(std::move(onClick)) {}
     void SetVisible(bool on) override { visible = on; }
+    void Click() { m_onClick(); }
     bool visible = true;
+};
+
+// Makes the test window's controls; the test fires the timers through the window.
+struct TestControlKit {
+    using TimerControl = TestTimer;
+    using ButtonControl = TestButton;
+    using LabelControl = TestLabel;
+
+    TestTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return TestTimer(window, intervalMs, std::move(onTick));
+    }
+    TestButton MakeButton(std::function<void()> onClick) const { return TestButton(std::move(onClick)); }
+    TestLabel MakeLabel(const LabelLayout& layout) const { return TestLabel(layout); }
+
+    TestWindow& window;
 };
 
 struct FillRecord {
@@ -60,15 +83,17 @@ struct FillRecord {
     ColourWord colour;
 };
 
-class TestWindow final : public Surface, public Clock, public Random, public EventPump {
+// The window creates its controls (timDrop, cmdStart, labels, ctlScore ...), then the game on
+// them, and raises the game's Load event.
+class TestWindow final : public Surface,
+                         public Clock,
+                         public Random,
+                         public EventPump,
+                         public WindowControls<TestControlKit> {
 public:
     TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
-
-    WindowLayer Layer();
-    // Connects the timers to the form, then raises the window's Load event.
-    void Attach(frmOnePlayer& form);
 
     // Surface.
     void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
@@ -97,15 +122,7 @@ public:
     void ProcessPendingEvents() override;
     void QueuePending(std::function<void()> event) { pending.push_back(std::move(event)); }
 
-    TestLabel& LabelOf(LabelId id) { return labels[static_cast<std::size_t>(id)]; }
-    TestLabel& lblScoring(std::size_t i) { return labels[static_cast<std::size_t>(LabelId::lblScoring0) + i]; }
-
-    TestTimer timDrop;
-    TestTimer timWait;
-    TestButton cmdStart;
-    std::array<TestLabel, kLabelCount> labels;
-    std::array<ctlSport, 12> ctlScore;
-    std::array<ctlSport, 3> ctlScoreComma;
+    TestLabel& lblScoring(std::size_t i) { return LabelOf(kelmora::lblScoring(i)); }
 
     std::vector<FillRecord> fills;
     std::array<ColourWord, 9 * 26> wellPicture{};
@@ -120,18 +137,18 @@ public:
     std::size_t randomNext = 0;
     std::vector<std::function<void()>> pending;
 
+    frmOnePlayer form;
+
 private:
     void Fire(TestTimer& timer);
-    frmOnePlayer* m_form = nullptr;
 };
 
-// A form on a test window, attached and loaded as the game's start-up does.
+// The test window and its game.
 struct TestGame {
-    TestGame() { window.Attach(form); }
     // Replaces the falling piece by one of `kind` at `cells`, drawn, and forgets the fills so far.
     void PutPiece(std::int32_t kind, const PieceCells& cells);
     TestWindow window;
-    frmOnePlayer form{window.Layer()};
+    frmOnePlayer& form = window.form;
 };
 
 // A game that has started on two square pieces, so the level and its labels are as Start leaves

@@ -9,12 +9,10 @@
 #include <cstdint>
 
 #include "bench/qt_game.h"
+#include "engine/game_keys.h"
 
 namespace kelmora::bench {
 namespace {
-
-constexpr std::int32_t kKeyLeft = 74;   // J
-constexpr std::int32_t kKeyRight = 76;  // L
 
 // The piece spawns in the middle of an empty well, so left and right in turn always move it.
 void SidewaysMove(benchmark::State& state) {

@@ -113,6 +113,4 @@ private:
     const WindowLayer m_window;
 };
 
-inline constexpr std::int32_t kPauseKey = 80;  // 'P'
-
 }  // namespace kelmora

@@ -3,17 +3,18 @@
 #include <cstddef>
 
 #include "engine/frmOnePlayer.h"
+#include "engine/game_keys.h"
 #include "engine/number_text.h"
 #include "engine/scoring_tables.h"
 
 namespace kelmora {
 
 void frmOnePlayer::cmdStart_Click() {
-    KeyLeft = 74;         // J
-    KeyRight = 76;        // L
-    KeySoftDrop = 75;     // K
-    KeyRotateOther = 79;  // O
-    KeyRotate = 73;       // I
+    KeyLeft = kKeyLeft;
+    KeyRight = kKeyRight;
+    KeySoftDrop = kKeySoftDrop;
+    KeyRotateOther = kKeyRotateOther;
+    KeyRotate = kKeyRotate;
     m_window.labels[lblScoring(3)].SetCaption("");
     m_window.random.Seed(m_window.clock.TimeOfDay());
     GameRunning = true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/frmOnePlayer.h"
+#include "engine/game_keys.h"
 #include "engine/scoring_tables.h"
 
 namespace kelmora {
@@ -29,7 +30,7 @@ void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
         }
     }
 
-    if (KeyCode == kPauseKey) {
+    if (KeyCode == kKeyPause) {
         if (Paused) {
             Paused = false;
             DrawBoard();

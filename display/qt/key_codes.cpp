@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <array>
 
+#include "engine/game_keys.h"
+
 namespace kelmora {
 
 namespace {
@@ -10,9 +12,9 @@ struct KeyPosition {
     quint32 scanCode;  // X11 key code of the key's position on the keyboard (evdev code + 8)
     std::int32_t letter;
 };
-// The six keys the game reads, where a US keyboard has them.
+// The six keys the game reads, where a US keyboard has them: I, O, P, J, K, L.
 constexpr std::array<KeyPosition, 6> kGameKeyPositions{{
-    {31, Qt::Key_I}, {32, Qt::Key_O}, {33, Qt::Key_P}, {44, Qt::Key_J}, {45, Qt::Key_K}, {46, Qt::Key_L},
+    {31, kKeyRotate}, {32, kKeyRotateOther}, {33, kKeyPause}, {44, kKeyLeft}, {45, kKeySoftDrop}, {46, kKeyRight},
 }};
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
+#include "engine/game_keys.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
 
-constexpr std::int32_t J = 74, L = 76, K = 75, O = 79, I = 73, P = 80;
+constexpr std::int32_t J = kKeyLeft, L = kKeyRight, K = kKeySoftDrop, O = kKeyRotateOther, I = kKeyRotate, P = kKeyPause;
 
 struct KeysFixture : TestGame {
     KeysFixture() {

@@ -6,9 +6,10 @@
 #include <QApplication>
 
 #include "bench/bench_application.h"
+#include "harness/offscreen.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelmora::harness::DefaultToOffscreen();
     kelmora::bench::BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/bench_application.h"
-#include "bench/qt_game.h"
+#include "bench/bench_support.h"
 
 namespace kelmora::bench {
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/x11_close_window.h"
+#include "harness/x11_close_window.h"
 
 extern char** environ;
 
@@ -74,7 +74,7 @@ bool PixelMatches(Display* display, Window window, const PixelCheck& check) {
     return pixel == check.rgb;
 }
 
-void CloseWindow(Display* display, Window window) { kelmora::test::SendDeleteWindow(display, window); }
+void CloseWindow(Display* display, Window window) { kelmora::harness::SendDeleteWindow(display, window); }
 
 // Waits for the child up to the given time; a program that ignores the close is terminated.
 void AwaitExit(pid_t child, double deadlineMs) {

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <cstdint>
 
-#include "bench/qt_game.h"
+#include "bench/bench_support.h"
 #include "engine/game_keys.h"
 
 namespace kelmora::bench {

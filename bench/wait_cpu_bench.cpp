@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <cstdint>
 
-#include "bench/qt_game.h"
+#include "bench/bench_support.h"
 
 namespace kelmora::bench {
 namespace {

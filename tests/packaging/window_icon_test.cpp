@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "display/qt/window_icon.h"
+#include "harness/offscreen.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(WindowIcon, ResourcesAreCompiledIn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelmora::harness::DefaultToOffscreen();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -11,28 +11,24 @@
 #include "display/qt/qt_game_window.h"
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
+#include "harness/qt_game.h"
 
 namespace kelmora {
 namespace {
 
-struct FaultGame {
+struct FaultGame : harness::QtGame {
     FaultGame() {
-        window.show();
-        QApplication::processEvents();
         window.StartButton().Widget().click();
         // Gravity slowed right down: these tests give the drop ticks themselves, so that no tick of
         // the real clock lands in the middle of a check.
         form.DropInterval = 3'600'000;
         window.DropTimer().SetInterval(form.DropInterval);
     }
-    QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     std::int32_t Lowest() const {
         std::int32_t y = form.PieceY[0];
         for (std::int32_t cell : form.PieceY) y = std::min(y, cell);
         return y;
     }
-    QtGameWindow window;
-    frmOnePlayer& form = window.Form();
 };
 
 QRgb Rgb(ColourWord word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF); }

@@ -11,6 +11,7 @@
 
 #include "display/qt/qt_game_window.h"
 #include "engine/frmOnePlayer.h"
+#include "harness/qt_game.h"
 #include "tests/support/design_values.h"
 
 namespace kelmora {
@@ -20,15 +21,8 @@ using test::DesignLabel;
 using test::kDesignLabels;
 using test::kDesignLevelColours;
 
-struct QtGame {
-    QtGame() {
-        window.show();
-        QApplication::processEvents();
-    }
-    QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+struct QtGame : harness::QtGame {
     QLabel& Widget(const DesignLabel& design) { return window.LabelOf(design.id).Widget(); }
-    QtGameWindow window;
-    frmOnePlayer& form = window.Form();
 };
 
 QRgb Rgb(ColourWord word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF); }

@@ -11,20 +11,12 @@
 #include "display/qt/qt_game_window.h"
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
+#include "harness/qt_game.h"
 
 namespace kelmora {
 namespace {
 
-struct QtGame {
-    QtGame() {
-        window.show();
-        QApplication::processEvents();
-    }
-    // The window as it appears on the screen, in logical pixels.
-    QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    QtGameWindow window;
-    frmOnePlayer& form = window.Form();
-};
+using harness::QtGame;
 
 TEST(QtWindow, CaptionClientAreaAndLabels) {
     QtGame game;

@@ -1,11 +1,12 @@
-// The Qt tests need one QApplication for the whole run, on the offscreen platform unless the
-// caller chose another (test discovery runs this without CTest's environment).
+// The Qt tests need one QApplication for the whole run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "harness/offscreen.h"
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelmora::harness::DefaultToOffscreen();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

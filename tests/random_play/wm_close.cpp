@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/x11_close_window.h"
+#include "harness/x11_close_window.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
-    const Status sent = kelmora::test::SendDeleteWindow(display, window);
+    const Status sent = kelmora::harness::SendDeleteWindow(display, window);
     XCloseDisplay(display);
     return sent != 0 ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-namespace kelmora::test {
+namespace kelmora::harness {
 
 inline Status SendDeleteWindow(Display* display, Window window) {
     XEvent event{};
@@ -19,4 +19,4 @@ inline Status SendDeleteWindow(Display* display, Window window) {
     return sent;
 }
 
-}  // namespace kelmora::test
+}  // namespace kelmora::harness

@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
+#include "tests/support/put_piece.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
 
-// Places a piece without drawing it, so that the test's own draw is the one it watches.
-void PlaceFixturePiece(frmOnePlayer& f, std::int32_t kind, const PieceCells& cells) {
-    f.PieceKind = kind;
-    for (std::size_t i = 0; i < 4; ++i) {
-        f.PieceX[i] = cells[i].x;
-        f.PieceY[i] = cells[i].y;
-    }
-    f.PlacePiece();
-}
 
 TEST(WellGeometry, EdgesAsHandedToTheFill) {
     struct EdgeCase { const char* name; float actual, expected; };
@@ -96,8 +88,7 @@ TEST(DrawChangedCells, ASpawnFillsItsFourCells) {
     game.form.BoardAt(5, 24) = 2;  // a settled cell under the spawn is redrawn in the falling colour
     game.form.DrawChangedCells();
     game.window.fills.clear();
-    PlaceFixturePiece(game.form, 1, SpawnCellsOf(1));
-    game.form.DrawChangedCells();
+    PutPiece(game.form, 1, SpawnCellsOf(1));  // the draw of the spawn's changed cells
     ASSERT_EQ(game.window.fills.size(), 4u);
     for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(1));
 }
@@ -133,7 +124,7 @@ TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
     frmOnePlayer& f = game.form;
     f.LevelBackColor = 0x00004000;
     f.BoardAt(1, 1) = 4;
-    PlaceFixturePiece(f, 5, SpawnCellsOf(5));
+    game.PutPiece(5, SpawnCellsOf(5));
     const auto before = f.Board;
     f.DrawBoard();
     const auto& fills = game.window.fills;

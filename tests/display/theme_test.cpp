@@ -49,11 +49,8 @@ TEST(Theme, TheWellAndThePreviewTakeTheNewBackgroundAsTheGameRedrawsThem) {
     game.form.cmdStart_Click();
     // Seven lines cleared, then a lock that completes the eighth raises the level.
     game.form.LinesCleared = 7;
-    game.form.LiftPiece();
     for (std::int32_t x = 1; x <= 7; ++x) game.form.BoardAt(x, 1) = 3;
-    game.form.PieceX = {8, 9, 8, 9};
-    game.form.PieceY = {1, 1, 2, 2};
-    game.form.PlacePiece();
+    game.PutPiece(6, {{{8, 1}, {9, 1}, {8, 2}, {9, 2}}});
     game.window.FireNextTimer();
     EXPECT_EQ(game.form.Level, 1);
     EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);  // the lock's redraw

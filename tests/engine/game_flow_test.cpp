@@ -260,11 +260,8 @@ TEST(Lock, ADropTickInTheLockPassDoesNothing) {
     TestGame game;
     game.window.ScriptKinds({7, 7, 7});
     game.form.cmdStart_Click();
-    game.form.LiftPiece();
     for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
-    game.form.PieceX = {6, 7, 8, 9};
-    game.form.PieceY = {1, 1, 1, 1};
-    game.form.PlacePiece();
+    game.PutPiece(7, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
     game.form.SoftDrop = true;
     std::array<std::int32_t, kGridCells> inThePass{};
     game.window.QueuePending([&] {

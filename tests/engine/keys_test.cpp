@@ -17,7 +17,6 @@ struct KeysFixture : TestGame {
         form.cmdStart_Click();
         window.fills.clear();
     }
-    void PieceAt(const PieceCells& cells) { PutPiece(form.PieceKind, cells); }
     void RunToSpawnDelay() {
         while (!window.timWait.enabled) ASSERT_TRUE(window.FireNextTimer());
         window.fills.clear();
@@ -38,7 +37,7 @@ TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
         SCOPED_TRACE(c.name);
         KeysFixture game;
         if (c.settled.x != 0) game.form.BoardAt(c.settled.x, c.settled.y) = 4;
-        game.PieceAt(c.cells);
+        game.PutPiece(game.form.PieceKind, c.cells);
         game.window.fills.clear();
         const std::int64_t due = game.window.timDrop.dueMs;
         game.form.Form_KeyDown(c.key);
@@ -71,7 +70,7 @@ TEST(Keys, MovementKeysAreIgnoredInTheSpawnDelayInThePauseAndInTheLockPass) {
 TEST(Keys, InTheLockPassOnlyPauseAndTheSoftDropReleaseAct) {
     KeysFixture game;
     for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
-    game.PieceAt({{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
+    game.PutPiece(game.form.PieceKind, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
     game.form.SoftDrop = true;
     std::array<std::int32_t, kGridCells> settled{};
     game.window.QueuePending([&] {
@@ -136,7 +135,7 @@ TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
         f.ApplyLevel();
         for (std::int32_t x = 1; x <= 5; ++x) f.BoardAt(x, 1) = 2;
         f.BoardAt(9, 5) = 5;  // still there after the clear, one row lower
-        game.PieceAt({{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
+        game.PutPiece(game.form.PieceKind, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
         f.DrawBoard();
         if (c.inTheLock) {
             game.window.QueuePending([&] { f.Form_KeyDown(P); });
@@ -299,7 +298,7 @@ TEST(Keys, KeysDoNothingWhileNoGameRuns) {
 
 TEST(Keys, TurnKeysTurnBothWays) {
     KeysFixture game;
-    game.PieceAt({{{3, 12}, {4, 12}, {5, 12}, {6, 12}}});
+    game.PutPiece(game.form.PieceKind, {{{3, 12}, {4, 12}, {5, 12}, {6, 12}}});
     game.form.Form_KeyDown(O);
     EXPECT_EQ(game.form.Orientation, 2);
     game.form.Form_KeyDown(I);

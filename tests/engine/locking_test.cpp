@@ -14,7 +14,6 @@ struct LockFixture : TestGame {
         window.ScriptKinds({6, 6, 6});
         form.cmdStart_Click();
     }
-    void PieceAt(std::int32_t kind, const PieceCells& cells) { PutPiece(kind, cells); }
     void FillRow(std::int32_t y, std::int32_t code, std::int32_t gapColumn = 0) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) form.BoardAt(x, y) = x == gapColumn ? 0 : code;
     }
@@ -25,7 +24,7 @@ TEST(Locking, ALockWithoutAFullRowEndsTheComboAndGoesOn) {
     game.form.ComboCount = 3;
     game.form.ComboWeight = 5;
     game.window.lblScoring(0).caption = "Single - 600";
-    game.PieceAt(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
+    game.PutPiece(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
     game.window.fills.clear();
     game.form.LockPiece();
     for (std::int32_t x = 1; x <= 4; ++x) EXPECT_EQ(game.form.BoardAt(x, 1), 7);
@@ -54,7 +53,7 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     f.BoardAt(3, 6) = 6;
     f.BoardAt(9, 24) = 2;
     // A vertical straight piece in column 1 closes rows 3 and 5, not row 4.
-    game.PieceAt(7, {{{1, 6}, {1, 5}, {1, 4}, {1, 3}}});
+    game.PutPiece(7, {{{1, 6}, {1, 5}, {1, 4}, {1, 3}}});
     game.window.fills.clear();
 
     std::vector<ColourWord> shownInThePass;
@@ -108,7 +107,7 @@ TEST(Locking, RowsAtTheTopMoveDownAndTheTopRowsRefillFromTheEmptyRowAbove) {
         f.BoardAt(9, 25) = 4;
         f.BoardAt(2, 26) = 5;
         f.BoardAt(8, 26) = 6;
-        game.PieceAt(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
+        game.PutPiece(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
         f.LockPiece();
         ASSERT_EQ(f.LinesCleared, rows);
         for (std::int32_t y = 20; y <= 27; ++y) {
@@ -131,7 +130,7 @@ TEST(Locking, FourFullRows) {
     LockFixture game;
     for (std::int32_t y = 1; y <= 4; ++y) game.FillRow(y, 3, 9);
     game.form.BoardAt(2, 5) = 5;
-    game.PieceAt(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
+    game.PutPiece(7, {{{9, 4}, {9, 3}, {9, 2}, {9, 1}}});
     game.form.LockPiece();
     EXPECT_EQ(game.form.LinesCleared, 4);
     EXPECT_EQ(game.form.BoardAt(2, 1), 5);
@@ -143,7 +142,7 @@ TEST(Locking, TheGameEndsOnASettledCellInRowTwentyFiveColumnsThreeToSix) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             SCOPED_TRACE(testing::Message() << "column " << x << ", row " << row);
             LockFixture game;
-            game.PieceAt(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
+            game.PutPiece(7, {{{1, 1}, {2, 1}, {3, 1}, {4, 1}}});
             game.form.BoardAt(x, row) = 2;
             game.form.LockPiece();
             const bool over = row == 25 && x >= 3 && x <= 6;
@@ -160,7 +159,7 @@ TEST(Locking, ALockThatClearsRowsAndEndsTheGameScoresFirst) {
     LockFixture game;
     game.FillRow(1, 4, 1);
     for (std::int32_t y = 2; y <= 25; ++y) game.form.BoardAt(6, y) = 3;  // a tower into the spawn area
-    game.PieceAt(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+    game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
     game.form.LockPiece();
     EXPECT_EQ(game.form.LinesCleared, 1);
     EXPECT_EQ(game.form.Score, 600);
@@ -172,7 +171,7 @@ TEST(Locking, ALockThatClearsRowsAndEndsTheGameScoresFirst) {
     LockFixture over;
     over.FillRow(1, 4, 1);
     for (std::int32_t y = 2; y <= 26; ++y) over.form.BoardAt(6, y) = 3;
-    over.PieceAt(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+    over.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
     over.form.LockPiece();
     EXPECT_EQ(over.form.Score, 600);
     EXPECT_EQ(over.window.lblScoring(0).caption, "Single - 600");

@@ -15,7 +15,6 @@ struct RotationFixture : TestGame {
         form.Orientation = 1;
         PutPiece(kind, SpawnCellsOf(kind));
     }
-    void At(const PieceCells& cells) { PutPiece(form.PieceKind, cells); }
     PieceCells Cells() const {
         PieceCells cells{};
         for (std::size_t i = 0; i < 4; ++i) cells[i] = {form.PieceX[i], form.PieceY[i]};
@@ -108,7 +107,7 @@ TEST(Rotation, AVerticalStraightPieceAtTheWallsStaysWhereItIs) {
         SCOPED_TRACE(c.column);
         RotationFixture game(7);
         game.form.Orientation = 2;
-        game.At({{{c.column, 12}, {c.column, 11}, {c.column, 10}, {c.column, 9}}});
+        game.PutPiece(game.form.PieceKind, {{{c.column, 12}, {c.column, 11}, {c.column, 10}, {c.column, 9}}});
         const PieceCells before = game.Cells();
         game.form.RotatePiece(+1);
         EXPECT_EQ(game.form.Orientation, c.turns ? 1 : 2);
@@ -141,7 +140,7 @@ TEST(Rotation, ATurnThatWouldReachBelowTheFloorDoesNotFit) {
     for (const FloorCase& c : cases) {
         SCOPED_TRACE(c.name);
         RotationFixture game(c.kind);
-        game.At(c.cells);
+        game.PutPiece(game.form.PieceKind, c.cells);
         game.form.RotatePiece(c.direction);
         EXPECT_EQ(game.form.Orientation, c.endOrientation);
         for (std::int32_t y : game.form.PieceY) EXPECT_GE(y, 1);

@@ -12,6 +12,7 @@
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
 #include "harness/qt_game.h"
+#include "tests/support/put_piece.h"
 
 namespace kelmora {
 namespace {
@@ -133,13 +134,8 @@ TEST(QtWindow, TheGreyBandsArePaintedBeforeTheLocksSecond) {
     // A full row makes the lock sleep its real second; the test only watches what is painted.
     QtGame game;
     game.window.StartButton().Widget().click();
-    game.form.LiftPiece();
     for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
-    game.form.PieceKind = 7;
-    game.form.PieceX = {6, 7, 8, 9};
-    game.form.PieceY = {1, 1, 1, 1};
-    game.form.PlacePiece();
-    game.form.DrawChangedCells();
+    test::PutPiece(game.form, 7, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
     QApplication::processEvents();
 
     struct PaintWatch : QObject {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/well_geometry.h"
+#include "tests/support/put_piece.h"
 
 namespace kelmora::test {
 
@@ -120,15 +121,7 @@ void TestWindow::ProcessPendingEvents() {
 }
 
 void TestGame::PutPiece(std::int32_t kind, const PieceCells& cells) {
-    // A form that has never spawned a piece has none to lift: its cells are still (0, 0).
-    if (form.PieceX[0] != 0) form.LiftPiece();
-    form.PieceKind = kind;
-    for (std::size_t i = 0; i < 4; ++i) {
-        form.PieceX[i] = cells[i].x;
-        form.PieceY[i] = cells[i].y;
-    }
-    form.PlacePiece();
-    form.DrawChangedCells();
+    test::PutPiece(form, kind, cells);
     window.fills.clear();
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Renders the hand-drawn SVG icon into the PNGs that the hicolor theme and the window use.
 # The PNGs are committed so that building the game needs no SVG renderer; run this again after
-# changing the SVG (needs rsvg-convert, from Debian's librsvg2-bin).
+# changing the SVG (needs rsvg-convert, from Debian's librsvg2-bin):
+#   cmake --build build --target icons     (which passes the sizes the build uses)
+#   render.sh SIZE...
 set -euo pipefail
+[[ $# -gt 0 ]] || { echo "usage: render.sh SIZE... (or: cmake --build build --target icons)" >&2; exit 2; }
 cd "$(dirname "$0")"
-for size in 16 24 32 48 64 128 256; do
+for size in "$@"; do
   rsvg-convert --width "$size" --height "$size" --output "${size}x${size}.png" org.kelmora.Kelmora.svg
 done

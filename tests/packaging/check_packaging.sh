@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what the game installs and packages, from a built tree, without network or root.
-#   check_packaging.sh install|validate|deb BUILD_DIR APP_ID VERSION
+#   check_packaging.sh install|validate|deb BUILD_DIR APP_ID VERSION ICON_SIZE...
 # install:  `cmake --install` into a fresh prefix holds exactly the expected files;
 # validate: the installed launcher entry, AppStream metadata and manual page pass their checks;
 # deb:      CPack builds the Debian package, with the expected files and dependencies, that
@@ -8,9 +8,10 @@
 set -euo pipefail
 
 mode=$1 build=$2 id=$3 version=$4
+shift 4
+sizes=("$@")
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
-sizes=(16 24 32 48 64 128 256)
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

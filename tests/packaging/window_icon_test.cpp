@@ -12,20 +12,18 @@
 
 namespace {
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
 TEST(WindowIcon, HoldsEveryRenderedSize) {
     const QIcon icon = kelmora::WindowIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int size : kSizes) {
+    for (int size : kelmora::kWindowIconSizes) {
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
         EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size)) << size;
     }
 }
 
 TEST(WindowIcon, ResourcesAreCompiledIn) {
-    for (int size : kSizes) {
+    for (int size : kelmora::kWindowIconSizes) {
         const QImage image(QStringLiteral(":/kelmora/icons/%1x%1.png").arg(size));
         ASSERT_FALSE(image.isNull()) << size;
         EXPECT_EQ(image.size(), QSize(size, size));

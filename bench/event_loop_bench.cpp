@@ -152,8 +152,8 @@ void GravityInterval(benchmark::State& state) {
 }
 BENCHMARK(GravityInterval)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The peer of both figures: a bare QTimer of the same type, restarted in its own tick as the
-// game restarts timDrop, doing nothing else. It shows what Qt's timers give with no work at all.
+// The peer of both figures: a bare precise QTimer, restarted in its own tick as the game restarts
+// timDrop, doing nothing else. It shows what Qt's own timers give with no work at all.
 void BareTimer(benchmark::State& state) {
     const int intervalMs = static_cast<int>(state.range(0));
     const std::size_t tickCount = intervalMs == 1 ? 3001 : 11;

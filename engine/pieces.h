@@ -115,10 +115,13 @@ inline constexpr std::array<FourWayTurn, 24> kFourWayTurns{{
     {5, -1, 2, 1, {{{-1, -1}, {0, 0}, {-1, +1}, {+1, +1}}}},
 }};
 
-// The offsets for a kind with two orientations turning into orientation `to` (1 or 2).
-constexpr const CellOffsets& TwoWayOffsets(std::int32_t kind, std::int32_t to) {
+// The row of kinds 1, 2 and 7 for a turn into orientation `to` (1 or 2).
+constexpr std::size_t TwoWayRow(std::int32_t kind, std::int32_t to) {
     const std::size_t kindRow = kind == 1 ? 0 : kind == 2 ? 2 : 4;
-    return kTwoWayTurns[kindRow + (to == 2 ? 0 : 1)].cells;
+    return kindRow + (to == 2 ? 0 : 1);
+}
+constexpr const CellOffsets& TwoWayOffsets(std::int32_t kind, std::int32_t to) {
+    return kTwoWayTurns[TwoWayRow(kind, to)].cells;
 }
 
 // The row of kinds 3..5 for a turn in `direction` (+1 or -1) that reaches orientation `to` (1..4).
@@ -140,8 +143,7 @@ constexpr bool RowsAreWhereTheLookupFindsThem() {
             }
     for (std::int32_t kind : {1, 2, 7})
         for (std::int32_t to = 1; to <= 2; ++to) {
-            const std::size_t kindRow = kind == 1 ? 0 : kind == 2 ? 2 : 4;
-            const TwoWayTurn& row = kTwoWayTurns[kindRow + (to == 2 ? 0 : 1)];
+            const TwoWayTurn& row = kTwoWayTurns[TwoWayRow(kind, to)];
             if (row.kind != kind || row.to != to) return false;
         }
     return true;

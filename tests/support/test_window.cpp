@@ -79,7 +79,7 @@ void TestWindow::Fire(TestTimer& timer) {
     timer.Tick();
 }
 
-bool TestWindow::FireNextTimer() {
+TestTimer* TestWindow::NextTimer() {
     TestTimer* next = nullptr;
     for (TestTimer* t : {&timDrop, &timWait}) {
         if (!t->enabled) continue;
@@ -87,6 +87,11 @@ bool TestWindow::FireNextTimer() {
             (t->dueMs == next->dueMs && t->scheduledOrder < next->scheduledOrder))
             next = t;
     }
+    return next;
+}
+
+bool TestWindow::FireNextTimer() {
+    TestTimer* next = NextTimer();
     if (next == nullptr) return false;
     Fire(*next);
     return true;

@@ -107,6 +107,8 @@ public:
     // Fires every timer that falls due within the next `ms`, in due-time order, then leaves the
     // clock at the end of the span.
     void AdvanceBy(std::int64_t ms);
+    // The timer that falls due first (of two due together, the one scheduled first), or none.
+    TestTimer* NextTimer();
     // Fires the next due timer, whenever it falls; false if no timer runs.
     bool FireNextTimer();
     std::int64_t NextDueMs() const;

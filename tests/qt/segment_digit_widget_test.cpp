@@ -20,9 +20,9 @@ using kelmora::SegmentDigitWidget;
 
 // The two system colours the tests use resolve as in the standard scheme; anything else is a
 // plain colour word with red in the low byte.
-QColor ResolveColour(std::uint32_t word) {
+QColor ResolveColour(kelmora::ColourWord word) {
     if ((word & 0xFF000000u) == 0x80000000u) {
-        const std::uint32_t index = word & 0xFFu;
+        const kelmora::ColourWord index = word & 0xFFu;
         if (index == 0x08 || index == 0x12) return QColor(0, 0, 0);
         if (index == 0x09 || index == 0x0E) return QColor(255, 255, 255);
         return QColor(255, 0, 255);
@@ -31,7 +31,7 @@ QColor ResolveColour(std::uint32_t word) {
 }
 
 constexpr int kSidePixels = 49;   // the game's 735-twip digits
-constexpr std::uint32_t kBack = 0x00402010;
+constexpr kelmora::ColourWord kBack = 0x00402010;
 const QColor kBackColour(0x10, 0x20, 0x40);
 const QColor kWhite(255, 255, 255);
 

@@ -53,13 +53,10 @@ public:
     ColourWord backColor, foreColor;
 };
 
+// Tests call cmdStart_Click themselves, so the button keeps no handler.
 class TestButton final : public Button {
-    std::function<void()> m_onClick;
-
 public:
-    explicit TestButton(std::function<void()> onClick) : m_onClick(std::move(onClick)) {}
     void SetVisible(bool on) override { visible = on; }
-    void Click() { m_onClick(); }
     bool visible = true;
 };
 
@@ -72,7 +69,7 @@ struct TestControlKit {
     TestTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
         return TestTimer(window, intervalMs, std::move(onTick));
     }
-    TestButton MakeButton(std::function<void()> onClick) const { return TestButton(std::move(onClick)); }
+    TestButton MakeButton(std::function<void()>) const { return TestButton(); }
     TestLabel MakeLabel(const LabelLayout& layout) const { return TestLabel(layout); }
 
     TestWindow& window;

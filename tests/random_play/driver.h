@@ -6,17 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/game_keys.h"
 #include "tests/random_play/skilled_player.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::random_play {
-
-inline constexpr std::int32_t kKeyLeft = 74;         // J
-inline constexpr std::int32_t kKeyRight = 76;        // L
-inline constexpr std::int32_t kKeySoftDrop = 75;     // K
-inline constexpr std::int32_t kKeyRotateOther = 79;  // O
-inline constexpr std::int32_t kKeyRotate = 73;       // I
-inline constexpr std::int32_t kKeyPause = 80;        // P
 
 // A small generator of our own, so that a seed replays the same run on every standard library.
 class SplitMix64 {

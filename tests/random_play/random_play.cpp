@@ -251,13 +251,9 @@ void Driver::Paint() {
     Check();
 }
 
+// The window's own choice of the next timer; the tick handlers let the window fire it.
 bool Driver::FireTimer() {
-    const test::TestTimer* next = nullptr;
-    for (const test::TestTimer* t : {&m_window.timDrop, &m_window.timWait}) {
-        if (!t->enabled) continue;
-        if (next == nullptr || t->dueMs < next->dueMs || (t->dueMs == next->dueMs && t->scheduledOrder < next->scheduledOrder))
-            next = t;
-    }
+    const test::TestTimer* next = m_window.NextTimer();
     if (next == nullptr) return false;
     if (next == &m_window.timDrop)
         DropTick();

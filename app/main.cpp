@@ -21,14 +21,11 @@ int main(int argc, char* argv[]) {
     const kelmora::CommandLine command = kelmora::ReadCommandLine(arguments);
     switch (command.action) {
         case kelmora::CommandLine::Action::Help:
-        case kelmora::CommandLine::Action::Version:
-            std::printf("%s", command.text.c_str());
-            return 0;
+        case kelmora::CommandLine::Action::Version: std::printf("%s", command.text.c_str()); return 0;
         case kelmora::CommandLine::Action::Error:
             std::fprintf(stderr, "%s", command.text.c_str());
             return kelmora::kExitUsage;
-        case kelmora::CommandLine::Action::Play:
-            break;
+        case kelmora::CommandLine::Action::Play: break;
     }
 
     kelmora::NoDisplayExit noDisplay(command);

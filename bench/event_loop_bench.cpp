@@ -184,7 +184,13 @@ void BareTimer(benchmark::State& state) {
         state.counters["median_error_ms"] = Median(errors);
     }
 }
-BENCHMARK(BareTimer)->ArgName("interval_ms")->Arg(1)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BareTimer)
+    ->ArgName("interval_ms")
+    ->Arg(1)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmora::bench

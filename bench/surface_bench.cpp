@@ -34,7 +34,12 @@ void SidewaysMove(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(SidewaysMove)->DenseRange(1, kKinds)->ArgName("kind")->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SidewaysMove)
+    ->DenseRange(1, kKinds)
+    ->ArgName("kind")
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same move as the window receives it: a key event through Qt's delivery to the window.
 void SidewaysMoveByKeyEvent(benchmark::State& state) {
@@ -58,7 +63,12 @@ void SidewaysMoveByKeyEvent(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(SidewaysMoveByKeyEvent)->DenseRange(1, kKinds)->ArgName("kind")->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SidewaysMoveByKeyEvent)
+    ->DenseRange(1, kKinds)
+    ->ArgName("kind")
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A redraw fills every cell whatever it holds; a well half full of settled cells, with holes,
 // and a falling piece stands for a game in progress.

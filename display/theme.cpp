@@ -1,7 +1,7 @@
 // Applying the level's colours to the window, its labels and the score row.
 
-#include "controls/segment_digit/ctl_sport.h"
 #include "display/theme.h"
+#include "controls/segment_digit/ctl_sport.h"
 #include "engine/frmOnePlayer.h"
 
 namespace kelmora {

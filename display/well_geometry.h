@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "window/colour_word.h"
 #include "engine/pieces.h"
+#include "window/colour_word.h"
 
 namespace kelmora {
 
 inline constexpr double kWellLeft = 4200, kWellTop = 880, kWellRight = 7440, kWellBottom = 8280;
-inline constexpr double kWellWidth = kWellRight - kWellLeft;    // 3240: nine 360-twip columns
-inline constexpr double kWellHeight = kWellBottom - kWellTop;   // 7400: 26 rows of about 284.6
+inline constexpr double kWellWidth = kWellRight - kWellLeft;   // 3240: nine 360-twip columns
+inline constexpr double kWellHeight = kWellBottom - kWellTop;  // 7400: 26 rows of about 284.6
 
 // Edges are computed in double precision in exactly this order (divide, multiply, then add or
 // subtract) and handed to the fill in single precision: the row edges are not whole twips, and

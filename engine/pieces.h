@@ -46,12 +46,8 @@ inline constexpr std::array<ColourWord, kKinds> kKindColours{
     0x0000FF00,  // kind 7, green
 };
 
-constexpr const PieceCells& SpawnCellsOf(std::int32_t kind) {
-    return kSpawnCells[static_cast<std::size_t>(kind - 1)];
-}
-constexpr ColourWord KindColour(std::int32_t kind) {
-    return kKindColours[static_cast<std::size_t>(kind - 1)];
-}
+constexpr const PieceCells& SpawnCellsOf(std::int32_t kind) { return kSpawnCells[static_cast<std::size_t>(kind - 1)]; }
+constexpr ColourWord KindColour(std::int32_t kind) { return kKindColours[static_cast<std::size_t>(kind - 1)]; }
 
 constexpr bool SpawnCellsInSpawnArea() {
     for (const PieceCells& cells : kSpawnCells)
@@ -88,6 +84,8 @@ struct FourWayTurn {
     std::int32_t kind, direction, from, to;
     CellOffsets cells;
 };
+// One row per turn, in the order above.
+// clang-format off
 inline constexpr std::array<FourWayTurn, 24> kFourWayTurns{{
     {3, +1, 1, 2, {{{+1, +1}, {0, 0}, {-1, -1}, {0, -2}}}},
     {3, +1, 2, 3, {{{+1, -1}, {0, 0}, {-1, +1}, {-2, 0}}}},
@@ -114,6 +112,7 @@ inline constexpr std::array<FourWayTurn, 24> kFourWayTurns{{
     {5, -1, 3, 2, {{{-1, +1}, {0, 0}, {+1, +1}, {+1, -1}}}},
     {5, -1, 2, 1, {{{-1, -1}, {0, 0}, {-1, +1}, {+1, +1}}}},
 }};
+// clang-format on
 
 // The row of kinds 1, 2 and 7 for a turn into orientation `to` (1 or 2).
 constexpr std::size_t TwoWayRow(std::int32_t kind, std::int32_t to) {
@@ -126,8 +125,8 @@ constexpr const CellOffsets& TwoWayOffsets(std::int32_t kind, std::int32_t to) {
 
 // The row of kinds 3..5 for a turn in `direction` (+1 or -1) that reaches orientation `to` (1..4).
 constexpr std::size_t FourWayRow(std::int32_t kind, std::int32_t direction, std::int32_t to) {
-    const std::size_t inDirection = direction > 0 ? static_cast<std::size_t>((to + 2) % 4)
-                                                  : static_cast<std::size_t>(4 + 4 - to);
+    const std::size_t inDirection =
+        direction > 0 ? static_cast<std::size_t>((to + 2) % 4) : static_cast<std::size_t>(4 + 4 - to);
     return static_cast<std::size_t>(kind - 3) * 8 + inDirection;
 }
 constexpr const CellOffsets& FourWayOffsets(std::int32_t kind, std::int32_t direction, std::int32_t to) {

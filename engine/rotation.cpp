@@ -25,9 +25,7 @@ void frmOnePlayer::RotatePiece(std::int32_t direction) {
             if (Orientation == 0) Orientation = 2;
             offsets = &TwoWayOffsets(PieceKind, Orientation == 2 ? 2 : 1);
             break;
-        case 6:
-            Orientation = 1;
-            break;
+        case 6: Orientation = 1; break;
         default:  // kinds 3, 4 and 5
             if (a == +1 && Orientation == 5) Orientation = 1;
             if (a == -1 && Orientation == 0) Orientation = 4;

@@ -35,14 +35,16 @@ void frmOnePlayer::ScoreLines(std::int32_t rows) {
     // Both messages show what AddScore adds, at the level in force before any level-up below.
     const ClearReward& reward = kClearRewards[static_cast<std::size_t>(rows - 1)];
     AddScore(reward.basePoints);
-    m_window.labels[lblScoring(0)].SetCaption(std::string{reward.prefix} + GroupThousands(LevelMultiplier(Level) * reward.basePoints) +
-                             std::string{reward.suffix});
+    m_window.labels[lblScoring(0)].SetCaption(std::string{reward.prefix} +
+                                              GroupThousands(LevelMultiplier(Level) * reward.basePoints) +
+                                              std::string{reward.suffix});
     ComboWeight += reward.weight;
 
     if (ComboCount >= 2) {
         const std::int64_t bonus = std::int64_t{ComboCount} * kComboPoints * ComboWeight;
         AddScore(bonus);
-        m_window.labels[lblScoring(1)].SetCaption(CountText(ComboCount) + "-hit combo - " + GroupThousands(LevelMultiplier(Level) * bonus));
+        m_window.labels[lblScoring(1)].SetCaption(CountText(ComboCount) + "-hit combo - " +
+                                                  GroupThousands(LevelMultiplier(Level) * bonus));
     }
 
     m_window.labels[lblLines].SetCaption(CountText(LinesCleared));

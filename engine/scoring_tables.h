@@ -30,8 +30,7 @@ inline constexpr std::int32_t kComboPoints = 100;
 
 // Gravity by level, from level 1; level 0 keeps the interval that Start set.
 inline constexpr std::array<std::int32_t, 23> kDropIntervalMs{
-    800, 700, 600, 500, 450, 400, 350, 300, 250, 225, 200, 175,
-    150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50};
+    800, 700, 600, 500, 450, 400, 350, 300, 250, 225, 200, 175, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50};
 constexpr std::int32_t DropIntervalForLevel(std::int32_t level) {  // level >= 1
     if (level >= 30) return 30;
     if (level >= 24) return 40;

@@ -32,8 +32,15 @@ enum class Align { Left, Right };
 
 // A label's place in the window's labels, and in the table below.
 enum class LabelId : std::size_t {
-    lblLineLabel, lblLines, lblLevelLabel, lblLevel, lblNext,
-    lblScoring0, lblScoring1, lblScoring2, lblScoring3,
+    lblLineLabel,
+    lblLines,
+    lblLevelLabel,
+    lblLevel,
+    lblNext,
+    lblScoring0,
+    lblScoring1,
+    lblScoring2,
+    lblScoring3,
 };
 // The design's indexed group lblScoring(0..3).
 constexpr LabelId lblScoring(std::size_t index) {
@@ -55,6 +62,8 @@ inline constexpr double kLabelFontPoints = 20.25;
 
 // Every label of the window. Both windows make their labels from this table, so a new label
 // is a row here (and its id above) and the code that writes it.
+// One row per label, as the design lists them.
+// clang-format off
 inline constexpr auto kLabels = std::to_array<LabelLayout>({
     {LabelId::lblLineLabel, "lblLineLabel", {120, 2880, 1215, 495}, "Lines", kSysButtonText, kSysHighlightText, Align::Left},
     {LabelId::lblLines, "lblLines", {1560, 2880, 2415, 495}, "0", kSysButtonText, kSysHighlightText, Align::Right},
@@ -66,6 +75,7 @@ inline constexpr auto kLabels = std::to_array<LabelLayout>({
     {lblScoring(2), "lblScoring(2)", {7800, 4560, 3855, 1335}, "", kSysWindowText, kSysHighlightText, Align::Left},
     {lblScoring(3), "lblScoring(3)", {7800, 6000, 3855, 1335}, "", kSysButtonText, kSysHighlightText, Align::Left},
 });
+// clang-format on
 inline constexpr std::size_t kLabelCount = kLabels.size();
 
 constexpr bool LabelsStandAtTheirIds() {
@@ -110,10 +120,21 @@ struct ScoreRowPlace {
     std::size_t index;  // into ctlScore or ctlScoreComma
 };
 inline constexpr std::array<ScoreRowPlace, kScoreDigitCount + kScoreCommaCount> kScoreRowLeftToRight{{
-    {false, 11}, {false, 10}, {false, 9}, {true, 2},
-    {false, 8}, {false, 7}, {false, 6}, {true, 1},
-    {false, 5}, {false, 4}, {false, 3}, {true, 0},
-    {false, 2}, {false, 1}, {false, 0},
+    {false, 11},
+    {false, 10},
+    {false, 9},
+    {true, 2},
+    {false, 8},
+    {false, 7},
+    {false, 6},
+    {true, 1},
+    {false, 5},
+    {false, 4},
+    {false, 3},
+    {true, 0},
+    {false, 2},
+    {false, 1},
+    {false, 0},
 }};
 constexpr Rect ScoreRowRect(std::size_t screenOrder) {
     return {kDigitFirstLeftTwips + static_cast<std::int32_t>(screenOrder) * kDigitStepTwips, kDigitTopTwips,

@@ -10,23 +10,25 @@ namespace {
 
 using enum SegmentName;
 
-inline constexpr double kDesignSize = 1320.0;   // the design box, in twips, both ways
+inline constexpr double kDesignSize = 1320.0;  // the design box, in twips, both ways
 inline constexpr ColourWord kDesignSegmentColour = 0x80000009;
 inline constexpr ColourWord kDesignBackColour = 0x80000008;
 inline constexpr ColourWord kDesignForeColour = 0x8000000E;
 
-struct DesignLine { double x1, y1, x2, y2; };
+struct DesignLine {
+    double x1, y1, x2, y2;
+};
 // End points in the design box, in SegmentName order. Every upright stroke leans 240 left per 600 down.
 inline constexpr std::array<DesignLine, kSegmentCount> kDesignLines{{
-    {1260, 60, 540, 60},      // top
-    {1260, 60, 1020, 660},    // topright
-    {1020, 660, 780, 1260},   // botright
-    {780, 1260, 60, 1260},    // bottom
-    {300, 660, 60, 1260},     // botleft
-    {540, 60, 300, 660},      // topleft
-    {1020, 660, 300, 660},    // center
-    {900, 60, 660, 660},      // topcenter
-    {660, 660, 420, 1260},    // botcenter
+    {1260, 60, 540, 60},     // top
+    {1260, 60, 1020, 660},   // topright
+    {1020, 660, 780, 1260},  // botright
+    {780, 1260, 60, 1260},   // bottom
+    {300, 660, 60, 1260},    // botleft
+    {540, 60, 300, 660},     // topleft
+    {1020, 660, 300, 660},   // center
+    {900, 60, 660, 660},     // topcenter
+    {660, 660, 420, 1260},   // botcenter
 }};
 
 constexpr bool UprightStrokesLeanAlike() {
@@ -44,7 +46,10 @@ constexpr SegmentMask Mask(std::initializer_list<SegmentName> names) {
     return mask;
 }
 
-struct Glyph { float number; SegmentMask shown; };
+struct Glyph {
+    float number;
+    SegmentMask shown;
+};
 // Every value in no row, such as -1, 2.5 or 11, shows nothing.
 inline constexpr std::array<Glyph, 12> kGlyphs{{
     {0.0f, Mask({top, topright, botright, bottom, botleft, topleft})},
@@ -65,8 +70,8 @@ static_assert(kGlyphs[8].shown == kGlyphs[0].shown + Mask({center}), "8 is 0 wit
 static_assert(std::popcount(kGlyphs[11].shown) == kSegmentCount, "100 lights all nine");
 
 // ForeColor recolours in this order, not in SegmentName order.
-inline constexpr std::array<SegmentName, kSegmentCount> kRecolourOrder{
-    top, bottom, center, topleft, topright, botleft, botright, botcenter, topcenter};
+inline constexpr std::array<SegmentName, kSegmentCount> kRecolourOrder{top,     bottom,   center,    topleft,  topright,
+                                                                       botleft, botright, botcenter, topcenter};
 
 SegmentMask GlyphSegments(float number) {
     // Exact comparison on purpose: 2.5 and 11 are no glyph, and -0 is the 0 glyph as well.
@@ -76,9 +81,7 @@ SegmentMask GlyphSegments(float number) {
     return 0;
 }
 
-float Scaled(double design, float size) {
-    return static_cast<float>(design / kDesignSize * static_cast<double>(size));
-}
+float Scaled(double design, float size) { return static_cast<float>(design / kDesignSize * static_cast<double>(size)); }
 
 }  // namespace
 
@@ -86,9 +89,9 @@ ctlSport::ctlSport()
     : m_number(kDefaultNumber), m_backColor(kDesignBackColour), m_foreColor(kDesignForeColour), m_segments() {
     for (std::size_t i = 0; i < kSegmentCount; ++i) {
         const DesignLine& line = kDesignLines[i];
-        m_segments[i] = SegmentLine{static_cast<float>(line.x1), static_cast<float>(line.y1),
-                                    static_cast<float>(line.x2), static_cast<float>(line.y2),
-                                    kDesignSegmentColour, true};
+        m_segments[i] =
+            SegmentLine{static_cast<float>(line.x1), static_cast<float>(line.y1), static_cast<float>(line.x2),
+                        static_cast<float>(line.y2), kDesignSegmentColour,        true};
     }
 }
 

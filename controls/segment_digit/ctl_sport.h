@@ -13,11 +13,21 @@
 namespace kelmora {
 
 // Names in the order of the design table; the glyph table and the recolouring order refer to them.
-enum class SegmentName : std::size_t { top, topright, botright, bottom, botleft, topleft, center, topcenter, botcenter };
+enum class SegmentName : std::size_t {
+    top,
+    topright,
+    botright,
+    bottom,
+    botleft,
+    topleft,
+    center,
+    topcenter,
+    botcenter
+};
 inline constexpr std::size_t kSegmentCount = 9;
 
 struct SegmentLine {
-    float X1, Y1, X2, Y2;       // twips from the control's top-left corner, y downward
+    float X1, Y1, X2, Y2;  // twips from the control's top-left corner, y downward
     ColourWord BorderColor;
     bool Visible;
 };

@@ -30,9 +30,7 @@ void SegmentDigitWidget::PropertyChanged(std::string_view) {
     // The game keeps no layout of its own to save, so a changed property needs no action.
 }
 
-void SegmentDigitWidget::Repaint() {
-    update();
-}
+void SegmentDigitWidget::Repaint() { update(); }
 
 void SegmentDigitWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -51,8 +49,8 @@ void SegmentDigitWidget::paintEvent(QPaintEvent*) {
         QPen pen(m_resolveColour(segment.BorderColor), 1, Qt::SolidLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        painter.drawLine(QLineF(segment.X1 / kTwipsPerPixel, segment.Y1 / kTwipsPerPixel,
-                                segment.X2 / kTwipsPerPixel, segment.Y2 / kTwipsPerPixel));
+        painter.drawLine(QLineF(segment.X1 / kTwipsPerPixel, segment.Y1 / kTwipsPerPixel, segment.X2 / kTwipsPerPixel,
+                                segment.Y2 / kTwipsPerPixel));
     }
 }
 

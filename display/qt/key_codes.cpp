@@ -14,7 +14,12 @@ struct KeyPosition {
 };
 // The six keys the game reads, where a US keyboard has them: I, O, P, J, K, L.
 constexpr std::array<KeyPosition, 6> kGameKeyPositions{{
-    {31, kKeyRotate}, {32, kKeyRotateOther}, {33, kKeyPause}, {44, kKeyLeft}, {45, kKeySoftDrop}, {46, kKeyRight},
+    {31, kKeyRotate},
+    {32, kKeyRotateOther},
+    {33, kKeyPause},
+    {44, kKeyLeft},
+    {45, kKeySoftDrop},
+    {46, kKeyRight},
 }};
 }  // namespace
 

@@ -31,7 +31,8 @@ QtGameWindow::QtGameWindow()
     setFocusPolicy(Qt::StrongFocus);
 
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order) {
-        auto widget = std::make_unique<SegmentDigitWidget>(m_controls.DigitAt(kScoreRowLeftToRight[order]), &ToQColor, this);
+        auto widget =
+            std::make_unique<SegmentDigitWidget>(m_controls.DigitAt(kScoreRowLeftToRight[order]), &ToQColor, this);
         const Rect rect = ScoreRowRect(order);
         widget->setGeometry(ToPixels(rect.left), ToPixels(rect.top), ToPixels(rect.width), ToPixels(rect.height));
         m_digitWidgets[order] = std::move(widget);
@@ -70,8 +71,8 @@ void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colou
     if (!m_inPaint) {
         const int logicalLeft = static_cast<int>(std::floor(left / ratio));
         const int logicalTop = static_cast<int>(std::floor(top / ratio));
-        update(QRect(QPoint(logicalLeft, logicalTop),
-                     QPoint(static_cast<int>(std::ceil(right / ratio)) - 1, static_cast<int>(std::ceil(bottom / ratio)) - 1)));
+        update(QRect(QPoint(logicalLeft, logicalTop), QPoint(static_cast<int>(std::ceil(right / ratio)) - 1,
+                                                             static_cast<int>(std::ceil(bottom / ratio)) - 1)));
     }
 }
 
@@ -95,8 +96,9 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect exposed = event->rect();
     const qreal ratio = m_surface.devicePixelRatio();
-    painter.drawImage(QRectF(exposed), m_surface,
-                      QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+    painter.drawImage(
+        QRectF(exposed), m_surface,
+        QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
     // The walls are one-pixel lines, one pixel outside the well, so no fill ever reaches them.
     for (const WallLine& line : kWallLines) {
         const QPoint from(ToPixels(line.x1), ToPixels(line.y1));

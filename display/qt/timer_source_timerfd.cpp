@@ -3,10 +3,10 @@
 // every tick, as the soft drop's is, falls well short of 1000 ticks a second, and each gravity
 // interval runs a millisecond or two long. Linux only; CMake picks this file there.
 
-#include <QSocketNotifier>
-#include <QtGlobal>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <QSocketNotifier>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <cstring>

@@ -9,12 +9,14 @@
 namespace kelmora::test {
 namespace {
 
-
 TEST(WellGeometry, EdgesAsHandedToTheFill) {
-    struct EdgeCase { const char* name; float actual, expected; };
+    struct EdgeCase {
+        const char* name;
+        float actual, expected;
+    };
     const EdgeCase cases[] = {
-        {"X(0)", ColumnEdge(0), 4200.0f}, {"X(1)", ColumnEdge(1), 4560.0f}, {"X(9)", ColumnEdge(9), 7440.0f},
-        {"Y(0)", RowEdge(0), 8280.0f},    {"Y(1)", RowEdge(1), 7995.3848f}, {"Y(2)", RowEdge(2), 7710.769f},
+        {"X(0)", ColumnEdge(0), 4200.0f}, {"X(1)", ColumnEdge(1), 4560.0f},   {"X(9)", ColumnEdge(9), 7440.0f},
+        {"Y(0)", RowEdge(0), 8280.0f},    {"Y(1)", RowEdge(1), 7995.3848f},   {"Y(2)", RowEdge(2), 7710.769f},
         {"Y(13)", RowEdge(13), 4580.0f},  {"Y(25)", RowEdge(25), 1164.6154f}, {"Y(26)", RowEdge(26), 880.0f},
     };
     for (const EdgeCase& c : cases) {
@@ -25,7 +27,10 @@ TEST(WellGeometry, EdgesAsHandedToTheFill) {
 }
 
 TEST(WellGeometry, CellBoxesBandsAndCover) {
-    struct BoxCase { const char* name; Box actual, expected; };
+    struct BoxCase {
+        const char* name;
+        Box actual, expected;
+    };
     const BoxCase cases[] = {
         {"cell 1,1", CellBox(1, 1), {4200, 8280, 4560, 7995.3848f}},
         {"cell 9,26", CellBox(9, 26), {7080, 1164.6154f, 7440, 880}},
@@ -43,7 +48,10 @@ TEST(WellGeometry, CellBoxesBandsAndCover) {
 }
 
 TEST(Preview, EachKindFillsTheBoxThenItsShape) {
-    struct PreviewCase { std::int32_t kind; std::vector<Box> shape; };
+    struct PreviewCase {
+        std::int32_t kind;
+        std::vector<Box> shape;
+    };
     const PreviewCase cases[] = {
         {1, {{1000, 6640, 1360, 7360}, {640, 6280, 1000, 7000}}},
         {2, {{1000, 6280, 1360, 7000}, {640, 6640, 1000, 7360}}},

@@ -30,7 +30,10 @@ TEST(ScoreRow, TheLayoutShowsEverySegmentUntilLoadBlanksItToASingleZero) {
 }
 
 TEST(ScoreRow, ReadsAsTheScoreRightAligned) {
-    struct RowCase { std::int32_t billions, score; const char* row; };
+    struct RowCase {
+        std::int32_t billions, score;
+        const char* row;
+    };
     const RowCase cases[] = {
         {0, 0, "______________0"},
         {0, 7, "______________7"},

@@ -15,7 +15,10 @@ namespace {
 
 TEST(Theme, EachLevelColoursEveryThemedElement) {
     // Every row of the cycle, its second and third rounds, and the highest level.
-    struct ThemeCase { std::int32_t level; ColourWord back, fore; };
+    struct ThemeCase {
+        std::int32_t level;
+        ColourWord back, fore;
+    };
     std::vector<ThemeCase> cases;
     for (std::int32_t level = 0; level < 24; ++level)
         cases.push_back({level, kDesignLevelColours[level % 8].back, kDesignLevelColours[level % 8].fore});
@@ -56,8 +59,9 @@ TEST(Theme, TheWellAndThePreviewTakeTheNewBackgroundAsTheGameRedrawsThem) {
     EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);  // the lock's redraw
     EXPECT_EQ(game.window.CellColour(5, 20), 0x00000040u);
     game.window.AdvanceBy(330);  // the next spawn's preview
-    const FillRecord& previewBox = *std::find_if(game.window.fills.rbegin(), game.window.fills.rend(),
-                                                 [](const FillRecord& r) { return r.x1 == kPreviewBox.x1 && r.y1 == kPreviewBox.y1; });
+    const FillRecord& previewBox =
+        *std::find_if(game.window.fills.rbegin(), game.window.fills.rend(),
+                      [](const FillRecord& r) { return r.x1 == kPreviewBox.x1 && r.y1 == kPreviewBox.y1; });
     EXPECT_EQ(previewBox.colour, 0x00000040u);
 }
 

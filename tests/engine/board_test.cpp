@@ -16,9 +16,9 @@ TEST(Board, EverythingIsZeroAtCreation) {
     for (std::int32_t code : f.Board) EXPECT_EQ(code, 0);
     for (std::int32_t code : f.DrawnBoard) EXPECT_EQ(code, 0);
     EXPECT_EQ(f.Board.size(), 243u);
-    for (std::int32_t value : {f.PieceKind, f.NextKind, f.Orientation, f.Score, f.ScoreBillions, f.Level, f.LinesCleared,
-                               f.NextLevelAt, f.DropInterval, f.ComboCount, f.ComboWeight, f.KeyLeft, f.KeyRight,
-                               f.KeySoftDrop, f.KeyRotateOther, f.KeyRotate})
+    for (std::int32_t value : {f.PieceKind, f.NextKind, f.Orientation, f.Score, f.ScoreBillions, f.Level,
+                               f.LinesCleared, f.NextLevelAt, f.DropInterval, f.ComboCount, f.ComboWeight, f.KeyLeft,
+                               f.KeyRight, f.KeySoftDrop, f.KeyRotateOther, f.KeyRotate})
         EXPECT_EQ(value, 0);
     EXPECT_EQ(f.LevelBackColor, 0u);
     EXPECT_FALSE(f.SoftDrop || f.GameRunning || f.Paused || f.SpawnPending);
@@ -42,7 +42,7 @@ TEST(Board, StartClearsRowsOneToTwentySixAndLeavesRowTwentySevenEmpty) {
 }
 
 TEST(Board, OnlyCodesOneToNineBlock) {
-    const std::pair<std::int32_t, bool> cases[] = {{-5, false}, {-1, false}, {0, false}, {1, true},  {7, true},
+    const std::pair<std::int32_t, bool> cases[] = {{-5, false}, {-1, false}, {0, false},  {1, true},   {7, true},
                                                    {8, true},   {9, true},   {10, false}, {11, false}, {17, false}};
     TestGame game;
     for (const auto& [code, blocked] : cases) {

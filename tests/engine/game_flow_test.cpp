@@ -73,7 +73,7 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     for (std::int32_t x = 2; x <= kWellColumns; ++x) game.form.BoardAt(x, 1) = 4;
     for (std::int32_t y = 2; y <= kWellRows; ++y) game.form.BoardAt(6, y) = 3;
     game.window.QueuePending([&] { game.form.Form_KeyDown(kKeyPause); });  // in the lock's pass
-    game.window.FireNextTimer();  // the landing tick: lock, clear, game over
+    game.window.FireNextTimer();                                           // the landing tick: lock, clear, game over
     ASSERT_FALSE(game.form.GameRunning);
     ASSERT_TRUE(game.form.Paused);
     ASSERT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
@@ -120,7 +120,11 @@ TEST(Gravity, APieceFallsOneRowAnIntervalAndRestsOneIntervalBeforeItLocks) {
 }
 
 TEST(Gravity, DropPointsPerRowFollowTheLevelAndTheSoftDrop) {
-    struct PointsCase { std::int32_t level; bool softDrop; std::int32_t points; };
+    struct PointsCase {
+        std::int32_t level;
+        bool softDrop;
+        std::int32_t points;
+    };
     const PointsCase cases[] = {{0, false, 2}, {0, true, 10}, {5, false, 7}, {5, true, 35}};
     for (const PointsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << (c.softDrop ? " soft" : ""));
@@ -177,15 +181,20 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
 // Decision 8: a spawn cell that holds a settled cell ends the game and nothing is overwritten.
 // The cells are those the lock's test (row 25, columns 3..6) does not see.
 TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
-    struct SpawnCase { const char* name; std::int32_t kind; Cell settled; bool enters; };
+    struct SpawnCase {
+        const char* name;
+        std::int32_t kind;
+        Cell settled;
+        bool enters;
+    };
     const SpawnCase cases[] = {
-        {"kind 1 on (5,24)", 1, {5, 24}, false}, {"kind 1 on (4,26)", 1, {4, 26}, false},
-        {"kind 2 on (4,24)", 2, {4, 24}, false}, {"kind 2 on (5,26)", 2, {5, 26}, false},
-        {"kind 3 on (6,26)", 3, {6, 26}, false}, {"kind 4 on (4,26)", 4, {4, 26}, false},
-        {"kind 5 on (5,26)", 5, {5, 26}, false}, {"kind 6 on (4,26)", 6, {4, 26}, false},
-        {"kind 6 on (5,26)", 6, {5, 26}, false},
-        {"kind 1 beside (4,24)", 1, {4, 24}, true}, {"kind 2 beside (5,24)", 2, {5, 24}, true},
-        {"kind 7 under (3,26)", 7, {3, 26}, true}, {"kind 3 beside (5,26)", 3, {5, 26}, true},
+        {"kind 1 on (5,24)", 1, {5, 24}, false},    {"kind 1 on (4,26)", 1, {4, 26}, false},
+        {"kind 2 on (4,24)", 2, {4, 24}, false},    {"kind 2 on (5,26)", 2, {5, 26}, false},
+        {"kind 3 on (6,26)", 3, {6, 26}, false},    {"kind 4 on (4,26)", 4, {4, 26}, false},
+        {"kind 5 on (5,26)", 5, {5, 26}, false},    {"kind 6 on (4,26)", 6, {4, 26}, false},
+        {"kind 6 on (5,26)", 6, {5, 26}, false},    {"kind 1 beside (4,24)", 1, {4, 24}, true},
+        {"kind 2 beside (5,24)", 2, {5, 24}, true}, {"kind 7 under (3,26)", 7, {3, 26}, true},
+        {"kind 3 beside (5,26)", 3, {5, 26}, true},
     };
     for (const SpawnCase& c : cases) {
         SCOPED_TRACE(c.name);

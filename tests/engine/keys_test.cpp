@@ -9,7 +9,8 @@
 namespace kelmora::test {
 namespace {
 
-constexpr std::int32_t J = kKeyLeft, L = kKeyRight, K = kKeySoftDrop, O = kKeyRotateOther, I = kKeyRotate, P = kKeyPause;
+constexpr std::int32_t J = kKeyLeft, L = kKeyRight, K = kKeySoftDrop, O = kKeyRotateOther, I = kKeyRotate,
+                       P = kKeyPause;
 
 struct KeysFixture : TestGame {
     KeysFixture() {
@@ -24,7 +25,12 @@ struct KeysFixture : TestGame {
 };
 
 TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
-    struct MoveCase { const char* name; PieceCells cells; Cell settled; std::int32_t key, dx; };
+    struct MoveCase {
+        const char* name;
+        PieceCells cells;
+        Cell settled;
+        std::int32_t key, dx;
+    };
     const MoveCase cases[] = {
         {"left from column 1", {{{1, 10}, {2, 10}, {3, 10}, {4, 10}}}, {0, 0}, J, 0},
         {"right from column 9", {{{6, 10}, {7, 10}, {8, 10}, {9, 10}}}, {0, 0}, L, 0},
@@ -117,7 +123,11 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
 
 // Decision 9: whatever draws the well while the game is paused, the cover is drawn again over it.
 TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
-    struct CoverCase { const char* name; bool inTheLock, levelUp, repaint; ColourWord back; };
+    struct CoverCase {
+        const char* name;
+        bool inTheLock, levelUp, repaint;
+        ColourWord back;
+    };
     const CoverCase cases[] = {
         {"P in the lock's pass", true, false, false, 0x00000040},
         {"P in the pass of a lock that raises the level", true, true, false, 0x00002040},
@@ -151,7 +161,8 @@ TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
         ASSERT_TRUE(f.Paused);
         EXPECT_EQ(game.window.backColor, c.back);
         for (std::int32_t y = 1; y <= kWellRows; ++y)
-            for (std::int32_t x = 1; x <= kWellColumns; ++x) ASSERT_EQ(game.window.CellColour(x, y), 0u) << x << "," << y;
+            for (std::int32_t x = 1; x <= kWellColumns; ++x)
+                ASSERT_EQ(game.window.CellColour(x, y), 0u) << x << "," << y;
         ASSERT_FALSE(game.window.fills.empty());
         const FillRecord last = game.window.fills.back();
         EXPECT_EQ(last.x1, 4200);
@@ -250,7 +261,7 @@ TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
     }
     EXPECT_TRUE(game.form.SpawnPending);  // fallen 24 rows and locked within 30 ms
     EXPECT_EQ(game.form.Score, 24 * 10);
-    game.window.AdvanceBy(330);            // the next piece enters at the normal interval
+    game.window.AdvanceBy(330);  // the next piece enters at the normal interval
     EXPECT_EQ(game.window.timDrop.interval, 1000);
     game.window.AdvanceBy(1000);
     EXPECT_EQ(game.form.Score, 24 * 10 + 10);  // still held: five times the points
@@ -260,7 +271,9 @@ TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
 }
 
 TEST(Keys, ReleasingTheSoftDropKeyAfterAPressBringsBackTheLevelsInterval) {
-    struct ReleaseCase { std::int32_t level, intervalMs, pointsPerRow; };
+    struct ReleaseCase {
+        std::int32_t level, intervalMs, pointsPerRow;
+    };
     const ReleaseCase cases[] = {{0, 1000, 2}, {3, 600, 5}};
     for (const ReleaseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);

@@ -66,7 +66,7 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     ASSERT_GE(game.window.fills.size(), 2u);
     EXPECT_EQ(game.window.fills[0].y1, RowBand(5).y1);  // scanned from the top
     EXPECT_EQ(game.window.fills[1].y1, RowBand(3).y1);
-    const std::vector<ColourWord> expectedInPass{KindColour(1), KindColour(2), kRowBandColour,
+    const std::vector<ColourWord> expectedInPass{KindColour(1), KindColour(2),  kRowBandColour,
                                                  KindColour(4), kRowBandColour, 0};
     EXPECT_EQ(shownInThePass, expectedInPass);
     EXPECT_EQ(game.window.passes, 1);

@@ -28,7 +28,10 @@ struct RotationFixture : TestGame {
 };
 
 // The placements each orientation has at the spawn position.
-struct Placement { std::int32_t kind, orientation; PieceCells cells; };
+struct Placement {
+    std::int32_t kind, orientation;
+    PieceCells cells;
+};
 constexpr Placement kPlacements[] = {
     {1, 1, {{{5, 24}, {5, 25}, {4, 25}, {4, 26}}}}, {1, 2, {{{3, 24}, {4, 24}, {4, 25}, {5, 25}}}},
     {2, 1, {{{5, 26}, {5, 25}, {4, 25}, {4, 24}}}}, {2, 2, {{{3, 25}, {4, 25}, {4, 24}, {5, 24}}}},
@@ -38,8 +41,8 @@ constexpr Placement kPlacements[] = {
     {4, 3, {{{6, 24}, {6, 25}, {5, 25}, {4, 25}}}}, {4, 4, {{{5, 24}, {6, 24}, {6, 25}, {6, 26}}}},
     {5, 1, {{{4, 25}, {5, 25}, {5, 26}, {6, 25}}}}, {5, 2, {{{5, 26}, {5, 25}, {6, 25}, {5, 24}}}},
     {5, 3, {{{6, 25}, {5, 25}, {5, 24}, {4, 25}}}}, {5, 4, {{{5, 24}, {5, 25}, {4, 25}, {5, 26}}}},
-    {6, 1, {{{4, 25}, {5, 25}, {4, 26}, {5, 26}}}},
-    {7, 1, {{{3, 25}, {4, 25}, {5, 25}, {6, 25}}}}, {7, 2, {{{5, 26}, {5, 25}, {5, 24}, {5, 23}}}},
+    {6, 1, {{{4, 25}, {5, 25}, {4, 26}, {5, 26}}}}, {7, 1, {{{3, 25}, {4, 25}, {5, 25}, {6, 25}}}},
+    {7, 2, {{{5, 26}, {5, 25}, {5, 24}, {5, 23}}}},
 };
 
 const PieceCells& PlacementOf(std::int32_t kind, std::int32_t orientation) {
@@ -101,7 +104,10 @@ TEST(Rotation, ABlockedTurnGoesOnInTheSameDirection) {
 }
 
 TEST(Rotation, AVerticalStraightPieceAtTheWallsStaysWhereItIs) {
-    struct WallCase { std::int32_t column; bool turns; };
+    struct WallCase {
+        std::int32_t column;
+        bool turns;
+    };
     const WallCase cases[] = {{1, false}, {2, false}, {3, true}, {8, true}, {9, false}};
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.column);
@@ -127,7 +133,12 @@ TEST(Rotation, TheSquareNeverMovesButStillDrawsOnce) {
 }
 
 TEST(Rotation, ATurnThatWouldReachBelowTheFloorDoesNotFit) {
-    struct FloorCase { const char* name; std::int32_t kind; PieceCells cells; std::int32_t direction, endOrientation; };
+    struct FloorCase {
+        const char* name;
+        std::int32_t kind;
+        PieceCells cells;
+        std::int32_t direction, endOrientation;
+    };
     // Out of orientation 1, kinds 3..5 go one row lower and kind 7 two.
     const FloorCase cases[] = {
         {"kind 3 in row 1, +1", 3, {{{4, 1}, {5, 1}, {6, 1}, {6, 2}}}, +1, 1},

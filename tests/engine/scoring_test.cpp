@@ -13,9 +13,14 @@ namespace kelmora::test {
 namespace {
 
 TEST(NumberText, GroupsOfThreeWithoutLeadingZeros) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {5, "5"}, {600, "600"}, {1600, "1,600"}, {20000, "20,000"}, {999999, "999,999"},
-        {1234567, "1,234,567"}, {1000000000, "1,000,000,000"}, {3000003000000, "3,000,003,000,000"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{5, "5"},
+                                                          {600, "600"},
+                                                          {1600, "1,600"},
+                                                          {20000, "20,000"},
+                                                          {999999, "999,999"},
+                                                          {1234567, "1,234,567"},
+                                                          {1000000000, "1,000,000,000"},
+                                                          {3000003000000, "3,000,003,000,000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(GroupThousands(value), text);
     EXPECT_EQ(CountText(0), " 0");
     EXPECT_EQ(CountText(123), " 123");
@@ -47,7 +52,7 @@ TEST(Scoring, ClearAndComboAmounts) {
         std::vector<std::int32_t> locks;  // rows completed by consecutive locks
         std::int64_t lastAward;           // what the last lock added, bonus included
         const char* clearMessage;
-        const char* comboMessage;         // after the last lock
+        const char* comboMessage;  // after the last lock
     };
     const ClearCase cases[] = {
         {"single at level 0", 0, {1}, 600, "Single - 600", ""},
@@ -59,7 +64,11 @@ TEST(Scoring, ClearAndComboAmounts) {
         {"triple at level 3", 3, {3}, 12500, "Triple - 12,500", ""},
         {"quadruple at level 3", 3, {4}, 50000, "*** Quadruple - 50,000 ***", ""},
         {"three singles at level 0", 0, {1, 1, 1}, 600 + 1800, "Single - 600", " 3-hit combo - 1,800"},
-        {"two singles then four rows at level 1", 1, {1, 1, 4}, 30000 + 19800, "*** Quadruple - 30,000 ***",
+        {"two singles then four rows at level 1",
+         1,
+         {1, 1, 4},
+         30000 + 19800,
+         "*** Quadruple - 30,000 ***",
          " 3-hit combo - 19,800"},
     };
     for (const ClearCase& c : cases) {
@@ -79,7 +88,11 @@ TEST(Scoring, ClearAndComboAmounts) {
 }
 
 TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
-    struct LevelCase { const char* name; std::int32_t linesBefore, levelBefore, rows, level, nextLevelAt, interval; std::int64_t award; };
+    struct LevelCase {
+        const char* name;
+        std::int32_t linesBefore, levelBefore, rows, level, nextLevelAt, interval;
+        std::int64_t award;
+    };
     const LevelCase cases[] = {
         {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000},
         {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900},
@@ -105,7 +118,7 @@ TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
 }
 
 TEST(Scoring, SpeedTableAtItsBorders) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1000}, {1, 800},   {9, 250},  {23, 50}, {24, 40},
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1000}, {1, 800}, {9, 250}, {23, 50},    {24, 40},
                                                            {29, 40},  {30, 30}, {31, 30}, {999999, 30}};
     for (const auto& [level, interval] : cases) {
         SCOPED_TRACE(level);
@@ -127,7 +140,12 @@ TEST(Scoring, ApplyLevelHoldsTheLevelAtItsLimitAndKeepsTheTimerState) {
 }
 
 TEST(Scoring, BillionsCarry) {
-    struct CarryCase { const char* name; std::int32_t level, score, billions; std::int64_t points; std::int32_t expectScore, expectBillions; };
+    struct CarryCase {
+        const char* name;
+        std::int32_t level, score, billions;
+        std::int64_t points;
+        std::int32_t expectScore, expectBillions;
+    };
     const CarryCase cases[] = {
         {"999,999,400 + 600", 0, 999'999'400, 0, 300, 0, 1},
         {"just below", 0, 999'999'400, 0, 299, 999'999'998, 0},

@@ -35,8 +35,14 @@ TEST(SpeedTable, EveryLevelUpSetsItsInterval) {
 }
 
 TEST(SpeedTable, LevelsFarAboveThirty) {
-    struct FarCase { const char* name; std::int32_t level; };
-    const FarCase cases[] = {{"36", 36}, {"100", 100}, {"12345", 12345}, {"the highest, 999,999", 999'999},
+    struct FarCase {
+        const char* name;
+        std::int32_t level;
+    };
+    const FarCase cases[] = {{"36", 36},
+                             {"100", 100},
+                             {"12345", 12345},
+                             {"the highest, 999,999", 999'999},
                              {"beyond the highest", 1'000'005}};
     for (const FarCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +104,10 @@ TEST(ClearTable, BasePointsCaptionsAndWeightsOfEveryClear) {
 }
 
 TEST(KindColours, SettledFallingAndPreviewedCellsOfEveryKind) {
-    struct KindRow { std::int32_t kind; ColourWord colour; };
+    struct KindRow {
+        std::int32_t kind;
+        ColourWord colour;
+    };
     const KindRow cases[] = {
         {1, 0x00008080}, {2, 0x0000FFFF}, {3, 0x00808000}, {4, 0x00FF0000},
         {5, 0x00FF00FF}, {6, 0x000000FF}, {7, 0x0000FF00},

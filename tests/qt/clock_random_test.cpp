@@ -24,7 +24,9 @@ namespace {
 double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -51,8 +53,10 @@ struct ScopedTimeZone {
         tzset();
     }
     ~ScopedTimeZone() {
-        if (hadZone) setenv("TZ", saved.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadZone)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     std::string saved;
@@ -118,7 +122,10 @@ TEST(RealRandom, StaysBelowOneAndDealsEveryKindAboutEquallyOften) {
 }
 
 TEST(RealRandom, StartsAtDifferentTimesDealDifferentGames) {
-    struct SeedPair { const char* name; float first, second; };
+    struct SeedPair {
+        const char* name;
+        float first, second;
+    };
     const SeedPair cases[] = {
         {"a second apart", 43200.0f, 43201.0f},
         {"half a second apart", 43200.0f, 43200.5f},

@@ -41,7 +41,8 @@ void ExpectTheScreenShowsTheGame(FaultGame& game) {
     for (std::int32_t i = 0; i < preview.boxCount; ++i) {
         const Box& b = preview.boxes[static_cast<std::size_t>(i)];
         const QPoint centre(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30));
-        ASSERT_EQ(screen.pixel(centre), Rgb(KindColour(game.form.NextKind))) << "preview of kind " << game.form.NextKind;
+        ASSERT_EQ(screen.pixel(centre), Rgb(KindColour(game.form.NextKind)))
+            << "preview of kind " << game.form.NextKind;
     }
     for (std::int32_t y = 1; y <= kWellRows; ++y)
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
@@ -69,9 +70,18 @@ TEST(FaultPaths, TheWellOutlivesCoveringMinimisingAndMoving) {
         std::function<void(QtGameWindow&)> act;
     };
     const WindowCase cases[] = {
-        {"hidden and shown again", [](QtGameWindow& w) { w.hide(); QApplication::processEvents(); w.show(); }},
+        {"hidden and shown again",
+         [](QtGameWindow& w) {
+             w.hide();
+             QApplication::processEvents();
+             w.show();
+         }},
         {"minimised and restored",
-         [](QtGameWindow& w) { w.showMinimized(); QApplication::processEvents(); w.showNormal(); }},
+         [](QtGameWindow& w) {
+             w.showMinimized();
+             QApplication::processEvents();
+             w.showNormal();
+         }},
         {"moved", [](QtGameWindow& w) { w.move(w.pos() + QPoint(140, 90)); }},
         {"covered by another window",
          [](QtGameWindow& w) {

@@ -30,12 +30,12 @@ void ExpectGameCodes(std::initializer_list<KeyCase> cases) {
 TEST(KeyPositions, TheSixKeysOnACyrillicLayout) {
     // The Russian layout's letters on the keys of J, L, K, I, O and P.
     ExpectGameCodes({
-        {"J: о", 0x41E, 44, "\xD0\xBE", 74},  // U+043E
-        {"L: д", 0x414, 46, "\xD0\xB4", 76},  // U+0434
-        {"K: л", 0x41B, 45, "\xD0\xBB", 75},  // U+043B
-        {"I: ш", 0x428, 31, "\xD1\x88", 73},  // U+0448
-        {"O: щ", 0x429, 32, "\xD1\x89", 79},  // U+0449
-        {"P: з", 0x417, 33, "\xD0\xB7", 80},  // U+0437
+        {"J: о", 0x41E, 44, "\xD0\xBE", 74},             // U+043E
+        {"L: д", 0x414, 46, "\xD0\xB4", 76},             // U+0434
+        {"K: л", 0x41B, 45, "\xD0\xBB", 75},             // U+043B
+        {"I: ш", 0x428, 31, "\xD1\x88", 73},             // U+0448
+        {"O: щ", 0x429, 32, "\xD1\x89", 79},             // U+0449
+        {"P: з", 0x417, 33, "\xD0\xB7", 80},             // U+0437
         {"O with Shift: Щ", 0x429, 32, "\xD0\xA9", 79},  // U+0429
     });
 }

@@ -72,7 +72,8 @@ TEST(Layout, RightAlignedCountsStandAtTheRightOfTheirLabels) {
         SCOPED_TRACE(design.name);
         const QRect rect(Px(design.left), Px(design.top), Px(design.width), Px(design.height));
         const QRect leftHalf(rect.left(), rect.top(), rect.width() / 2, rect.height());
-        const QRect rightHalf(rect.left() + rect.width() / 2, rect.top(), rect.width() - rect.width() / 2, rect.height());
+        const QRect rightHalf(rect.left() + rect.width() / 2, rect.top(), rect.width() - rect.width() / 2,
+                              rect.height());
         EXPECT_EQ(CountPixels(screen, leftHalf, kWhite), 0);
         EXPECT_GT(CountPixels(screen, rightHalf, kWhite), 10);
     }
@@ -81,7 +82,10 @@ TEST(Layout, RightAlignedCountsStandAtTheRightOfTheirLabels) {
 TEST(Layout, TheWallsEndWhereDesigned) {
     QtGame game;
     const QImage screen = game.Screen();
-    struct WallCase { const char* name; std::int32_t x1, y1, x2, y2; };
+    struct WallCase {
+        const char* name;
+        std::int32_t x1, y1, x2, y2;
+    };
     const WallCase cases[] = {
         {"Line1, the left wall", 4185, 1080, 4185, 8295},
         {"Line2, the right wall", 7455, 1080, 7455, 8295},
@@ -105,13 +109,18 @@ TEST(Layout, TheWallsEndWhereDesigned) {
 }
 
 TEST(Layout, EachPlaceOfTheScoreRowLightsOnlyItsOwnSquare) {
-    struct Place { const char* name; std::int32_t left; bool isComma; std::size_t index; };
+    struct Place {
+        const char* name;
+        std::int32_t left;
+        bool isComma;
+        std::size_t index;
+    };
     const Place places[] = {
-        {"ctlScore(11)", 480, false, 11},       {"ctlScore(10)", 1200, false, 10}, {"ctlScore(9)", 1920, false, 9},
-        {"ctlScoreComma(2)", 2640, true, 2},    {"ctlScore(8)", 3360, false, 8},   {"ctlScore(7)", 4080, false, 7},
-        {"ctlScore(6)", 4800, false, 6},        {"ctlScoreComma(1)", 5520, true, 1}, {"ctlScore(5)", 6240, false, 5},
-        {"ctlScore(4)", 6960, false, 4},        {"ctlScore(3)", 7680, false, 3},   {"ctlScoreComma(0)", 8400, true, 0},
-        {"ctlScore(2)", 9120, false, 2},        {"ctlScore(1)", 9840, false, 1},   {"ctlScore(0)", 10560, false, 0},
+        {"ctlScore(11)", 480, false, 11},    {"ctlScore(10)", 1200, false, 10},   {"ctlScore(9)", 1920, false, 9},
+        {"ctlScoreComma(2)", 2640, true, 2}, {"ctlScore(8)", 3360, false, 8},     {"ctlScore(7)", 4080, false, 7},
+        {"ctlScore(6)", 4800, false, 6},     {"ctlScoreComma(1)", 5520, true, 1}, {"ctlScore(5)", 6240, false, 5},
+        {"ctlScore(4)", 6960, false, 4},     {"ctlScore(3)", 7680, false, 3},     {"ctlScoreComma(0)", 8400, true, 0},
+        {"ctlScore(2)", 9120, false, 2},     {"ctlScore(1)", 9840, false, 1},     {"ctlScore(0)", 10560, false, 0},
     };
     QtGame game;
     for (const Place& place : places) game.window.DigitAt({place.isComma, place.index}).SetNumber(-1);

@@ -63,7 +63,8 @@ TEST(QtWindow, FilledCellsTileExactlyAndNeverReachTheWalls) {
     QtGame game;
     // Neighbouring cells in two colours: every pixel of the well is one or the other.
     for (std::int32_t x = 1; x <= kWellColumns; ++x)
-        for (std::int32_t y = 1; y <= kWellRows; ++y) game.form.FillCell(x, y, (x + y) % 2 == 0 ? 0x000000FF : 0x0000FF00);
+        for (std::int32_t y = 1; y <= kWellRows; ++y)
+            game.form.FillCell(x, y, (x + y) % 2 == 0 ? 0x000000FF : 0x0000FF00);
     const QImage screen = game.Screen();
     for (int py = 59; py < 552; ++py)
         for (int px = 280; px < 496; ++px) {
@@ -93,7 +94,8 @@ TEST(QtWindow, ThePicturePersistsAcrossRepaints) {
     const QImage screen = game.Screen();
     EXPECT_EQ(screen.pixel(45, 473), qRgb(0, 255, 0));  // inside the kind-7 preview bar
     const Box b = CellBox(5, 5);
-    EXPECT_EQ(screen.pixel(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30)), qRgb(0, 0, 255));
+    EXPECT_EQ(screen.pixel(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30)),
+              qRgb(0, 0, 255));
 }
 
 TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
@@ -104,11 +106,12 @@ TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
     auto litNear = [&](double x, double y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (screen.pixel(units.x() + static_cast<int>(x) + dx, units.y() + static_cast<int>(y) + dy) != qRgb(0, 0, 0))
+                if (screen.pixel(units.x() + static_cast<int>(x) + dx, units.y() + static_cast<int>(y) + dy) !=
+                    qRgb(0, 0, 0))
                     return true;
         return false;
     };
-    const double scale = 735.0 / 1320.0 / 15.0;  // design twips to pixels
+    const double scale = 735.0 / 1320.0 / 15.0;       // design twips to pixels
     EXPECT_TRUE(litNear(900 * scale, 60 * scale));    // top
     EXPECT_TRUE(litNear(180 * scale, 960 * scale));   // botleft
     EXPECT_FALSE(litNear(660 * scale, 660 * scale));  // center, unlit in a 0
@@ -142,7 +145,8 @@ TEST(QtWindow, TheGreyBandsArePaintedBeforeTheLocksSecond) {
         explicit PaintWatch(QtGameWindow& w) : window(w) {}
         bool eventFilter(QObject*, QEvent* event) override {
             // What the paint is about to show of row 1, as the lock left the surface.
-            if (event->type() == QEvent::Paint && window.SurfacePixel(300, 540) == qRgb(128, 128, 128)) bandPainted = true;
+            if (event->type() == QEvent::Paint && window.SurfacePixel(300, 540) == qRgb(128, 128, 128))
+                bandPainted = true;
             return false;
         }
         QtGameWindow& window;
@@ -189,7 +193,11 @@ TEST(QtWindow, AnAutoRepeatedReleaseIsDropped) {
 // hide or the minimise then tells.
 TEST(QtWindow, AHeldSoftDropKeyIsReleasedWhenTheWindowLosesTheKeyboard) {
     enum class Loss { AnotherWindow, Hidden, Minimised, Nothing };
-    struct LossCase { const char* name; Loss loss; bool active; };
+    struct LossCase {
+        const char* name;
+        Loss loss;
+        bool active;
+    };
     const LossCase cases[] = {
         {"another window takes the keyboard", Loss::AnotherWindow, true},
         {"the active window is hidden", Loss::Hidden, true},
@@ -216,10 +224,10 @@ TEST(QtWindow, AHeldSoftDropKeyIsReleasedWhenTheWindowLosesTheKeyboard) {
         ASSERT_EQ(game.window.DropTimer().Interval(), 1);
 
         switch (c.loss) {
-        case Loss::AnotherWindow: ASSERT_TRUE(activate(other)); break;
-        case Loss::Hidden: game.window.hide(); break;
-        case Loss::Minimised: game.window.showMinimized(); break;
-        case Loss::Nothing: break;
+            case Loss::AnotherWindow: ASSERT_TRUE(activate(other)); break;
+            case Loss::Hidden: game.window.hide(); break;
+            case Loss::Minimised: game.window.showMinimized(); break;
+            case Loss::Nothing: break;
         }
         QApplication::processEvents();
         if (c.loss == Loss::Nothing) {
@@ -239,7 +247,13 @@ TEST(QtWindow, AHeldSoftDropKeyIsReleasedWhenTheWindowLosesTheKeyboard) {
 }
 
 TEST(QtWindow, KeysActAtTheirPositionsOnANonLatinLayout) {
-    struct LayoutCase { const char* name; int qtKey; quint32 scanCode; const char* text; std::int32_t dx; };
+    struct LayoutCase {
+        const char* name;
+        int qtKey;
+        quint32 scanCode;
+        const char* text;
+        std::int32_t dx;
+    };
     const LayoutCase cases[] = {
         {"Cyrillic at J", 0x41E, 44, "\xD0\xBE", -1},  // U+043E, the letter on the J key
         {"Greek at L", 0x39B, 46, "\xCE\xBB", +1},     // U+03BB, the letter on the L key

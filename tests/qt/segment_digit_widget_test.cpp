@@ -27,17 +27,18 @@ QColor ResolveColour(kelmora::ColourWord word) {
         if (index == 0x09 || index == 0x0E) return QColor(255, 255, 255);
         return QColor(255, 0, 255);
     }
-    return QColor(static_cast<int>(word & 0xFFu), static_cast<int>(word >> 8 & 0xFFu), static_cast<int>(word >> 16 & 0xFFu));
+    return QColor(static_cast<int>(word & 0xFFu), static_cast<int>(word >> 8 & 0xFFu),
+                  static_cast<int>(word >> 16 & 0xFFu));
 }
 
-constexpr int kSidePixels = 49;   // the game's 735-twip digits
+constexpr int kSidePixels = 49;  // the game's 735-twip digits
 constexpr kelmora::ColourWord kBack = 0x00402010;
 const QColor kBackColour(0x10, 0x20, 0x40);
 const QColor kWhite(255, 255, 255);
 
 QImage Render(SegmentDigitWidget& widget) {
     QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255));   // a colour no test paints: an unpainted pixel shows
+    image.fill(QColor(255, 0, 255));  // a colour no test paints: an unpainted pixel shows
     widget.render(&image);
     return image;
 }
@@ -83,11 +84,17 @@ struct PixelCase {
 
 TEST(SegmentDigitWidget, PaintsTheVisibleSegmentsOverTheBackground) {
     const PixelCase kCases[] = {
-        {"1: the middle stroke", 1, {kUpperMiddleStroke, kLowerMiddleStroke},
+        {"1: the middle stroke",
+         1,
+         {kUpperMiddleStroke, kLowerMiddleStroke},
          {kTopBarRight, kTopBarLeft, kUpperLeftStroke, kUpperRightStroke, kCentreBarRight, kBottomBarLeft}},
-        {"8: the outer digit", 8, {kTopBarMiddle, kTopBarRight, kUpperLeftStroke, kUpperRightStroke, kCentreBarRight, kBottomBarLeft},
+        {"8: the outer digit",
+         8,
+         {kTopBarMiddle, kTopBarRight, kUpperLeftStroke, kUpperRightStroke, kCentreBarRight, kBottomBarLeft},
          {kUpperMiddleStroke, kLowerMiddleStroke}},
-        {"10: the separator", 10, {kLowerMiddleStroke},
+        {"10: the separator",
+         10,
+         {kLowerMiddleStroke},
          {kTopBarMiddle, kUpperMiddleStroke, kUpperLeftStroke, kUpperRightStroke, kCentreBarRight, kBottomBarLeft}},
     };
     for (const PixelCase& c : kCases) {

@@ -65,7 +65,8 @@ bool BringTo(const char* state, QtGameWindow& window, frmOnePlayer& form) {
         } else {
             // Posted from inside the pass, so it is handled only after the second, as a close
             // that arrives during the wait is.
-            QMetaObject::invokeMethod(&window, [&window] { CloseLater(window); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &window, [&window] { CloseLater(window); }, Qt::QueuedConnection);
         }
         form.timDrop_Timer();
         return form.GameRunning && form.LinesCleared == 1;

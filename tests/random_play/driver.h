@@ -56,7 +56,7 @@ struct Model {
 
 struct Stats {
     std::int64_t games = 0, pieces = 0, locks = 0, lines = 0, pauses = 0, lockEvents = 0, blockedSpawns = 0;
-    std::int64_t topClears = 0;  // clearing locks with a settled cell in row 25 or 26
+    std::int64_t topClears = 0;            // clearing locks with a settled cell in row 25 or 26
     std::array<std::int64_t, 5> clears{};  // by rows in one lock
     std::int32_t highestLevel = 0;
     std::int64_t longestGame = 0;  // in pieces

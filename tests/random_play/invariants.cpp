@@ -29,9 +29,14 @@ constexpr std::array<Clear, 5> kClears{{{0, 0}, {300, 1}, {800, 3}, {2500, 8}, {
 struct Colours {
     ColourWord back, fore;
 };
-constexpr std::array<Colours, 8> kThemes{{{0x00000000, 0x00FFFFFF}, {0x00000040, 0x00FFFFBF}, {0x00002040, 0x00FFDFBF},
-                                          {0x00004040, 0x00FFBFBF}, {0x00004000, 0x00FFBFFF}, {0x00404000, 0x00BFBFFF},
-                                          {0x00400000, 0x00BFFFFF}, {0x00400040, 0x00BFFFBF}}};
+constexpr std::array<Colours, 8> kThemes{{{0x00000000, 0x00FFFFFF},
+                                          {0x00000040, 0x00FFFFBF},
+                                          {0x00002040, 0x00FFDFBF},
+                                          {0x00004040, 0x00FFBFBF},
+                                          {0x00004000, 0x00FFBFFF},
+                                          {0x00404000, 0x00BFBFFF},
+                                          {0x00400000, 0x00BFFFFF},
+                                          {0x00400040, 0x00BFFFBF}}};
 
 std::int32_t IntervalOfLevel(std::int32_t level) {
     if (level == 0) return 1000;
@@ -44,13 +49,13 @@ std::size_t At(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>
 
 const char* KeyName(std::int32_t code) {
     switch (code) {
-    case kKeyLeft: return " (J)";
-    case kKeyRight: return " (L)";
-    case kKeySoftDrop: return " (K)";
-    case kKeyRotateOther: return " (O)";
-    case kKeyRotate: return " (I)";
-    case kKeyPause: return " (P)";
-    default: return "";
+        case kKeyLeft: return " (J)";
+        case kKeyRight: return " (L)";
+        case kKeySoftDrop: return " (K)";
+        case kKeyRotateOther: return " (O)";
+        case kKeyRotate: return " (I)";
+        case kKeyPause: return " (P)";
+        default: return "";
     }
 }
 
@@ -58,14 +63,14 @@ std::string Describe(const TraceEntry& e) {
     char text[96];
     const char* what = "";
     switch (e.kind) {
-    case EventKind::Start: what = "Start"; break;
-    case EventKind::KeyDown: what = "key-down"; break;
-    case EventKind::KeyUp: what = "key-up"; break;
-    case EventKind::Repeat: what = "repeated key-down"; break;
-    case EventKind::DropTick: what = "timDrop tick"; break;
-    case EventKind::WaitTick: what = "timWait tick"; break;
-    case EventKind::Clock: what = "clock on"; break;
-    case EventKind::Paint: what = "repaint"; break;
+        case EventKind::Start: what = "Start"; break;
+        case EventKind::KeyDown: what = "key-down"; break;
+        case EventKind::KeyUp: what = "key-up"; break;
+        case EventKind::Repeat: what = "repeated key-down"; break;
+        case EventKind::DropTick: what = "timDrop tick"; break;
+        case EventKind::WaitTick: what = "timWait tick"; break;
+        case EventKind::Clock: what = "clock on"; break;
+        case EventKind::Paint: what = "repaint"; break;
     }
     if (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp || e.kind == EventKind::Repeat)
         std::snprintf(text, sizeof text, "%s %d%s", what, e.code, KeyName(e.code));
@@ -148,7 +153,8 @@ void Driver::CheckSpawned(std::int32_t kind, std::size_t numberIndex) {
     if (m_form.Orientation != 1) Fail("a new piece does not start in orientation 1");
     const Placement& spawn = PlacementOf(kind, 1);
     for (std::size_t i = 0; i < 4; ++i)
-        if (m_form.PieceX[i] != spawn[i].x || m_form.PieceY[i] != spawn[i].y) Fail("a new piece is not on its spawn cells");
+        if (m_form.PieceX[i] != spawn[i].x || m_form.PieceY[i] != spawn[i].y)
+            Fail("a new piece is not on its spawn cells");
 }
 
 bool Driver::SpawnBlocked(std::int32_t kind) const {
@@ -164,7 +170,8 @@ void Driver::Check() {
     std::int32_t falling = 0;
     for (std::size_t i = 0; i < kGridCells; ++i) {
         const std::int32_t code = f.Board[i];
-        if (code != 0 && !(code >= 1 && code <= 7) && !(code >= 11 && code <= 17)) Fail("a cell holds a code that the rules never make");
+        if (code != 0 && !(code >= 1 && code <= 7) && !(code >= 11 && code <= 17))
+            Fail("a cell holds a code that the rules never make");
         if (code >= 10) ++falling;
         if (i >= At(1, 27) && code != 0) Fail("row 27 is not empty");
     }
@@ -175,13 +182,16 @@ void Driver::Check() {
         for (std::size_t i = 0; i < 4; ++i) {
             const std::int32_t x = f.PieceX[i], y = f.PieceY[i];
             if (x < 1 || x > kColumns || y < 1 || y > kRows) Fail("a cell of the falling piece is outside the well");
-            if (f.Board[At(x, y)] != f.PieceKind + 10) Fail("a cell of the falling piece does not hold its falling code");
+            if (f.Board[At(x, y)] != f.PieceKind + 10)
+                Fail("a cell of the falling piece does not hold its falling code");
         }
-        if (f.Orientation < 1 || f.Orientation > OrientationCount(f.PieceKind)) Fail("the orientation is not one of the kind's");
+        if (f.Orientation < 1 || f.Orientation > OrientationCount(f.PieceKind))
+            Fail("the orientation is not one of the kind's");
         // Moves shift and turns reach whole placements, so the cells keep the shape of the orientation.
         const Placement& shape = PlacementOf(f.PieceKind, f.Orientation);
         for (std::size_t i = 1; i < 4; ++i)
-            if (f.PieceX[i] - f.PieceX[0] != shape[i].x - shape[0].x || f.PieceY[i] - f.PieceY[0] != shape[i].y - shape[0].y)
+            if (f.PieceX[i] - f.PieceX[0] != shape[i].x - shape[0].x ||
+                f.PieceY[i] - f.PieceY[0] != shape[i].y - shape[0].y)
                 Fail("the piece's cells are not its orientation's placement");
     } else if (falling != 0) {
         Fail("a falling cell is in the well while no piece falls");
@@ -189,7 +199,8 @@ void Driver::Check() {
 
     for (std::size_t i = 0; i < kGridCells; ++i) {
         const std::int32_t code = f.Board[i];
-        if (code >= 11 ? m_model.settled[i] != 0 : code != m_model.settled[i]) Fail("a settled cell changed outside a lock");
+        if (code >= 11 ? m_model.settled[i] != 0 : code != m_model.settled[i])
+            Fail("a settled cell changed outside a lock");
     }
     if (f.DrawnBoard != f.Board) Fail("DrawnBoard differs from Board after the event's drawing");
 
@@ -213,7 +224,8 @@ void Driver::Check() {
     if (score != m_model.score) Fail("the score is not the sum of the awards");
     if (f.LinesCleared != m_model.lines) Fail("LinesCleared is not the number of rows removed");
     if (f.Level != m_model.level || f.Level != f.LinesCleared / 8) Fail("Level is not LinesCleared / 8");
-    if (f.ComboCount != m_model.combo || f.ComboWeight != m_model.comboWeight) Fail("the combo is not the run of clearing locks");
+    if (f.ComboCount != m_model.combo || f.ComboWeight != m_model.comboWeight)
+        Fail("the combo is not the run of clearing locks");
     if (f.SoftDrop != m_model.softDrop) Fail("SoftDrop does not follow the soft-drop key");
     if (f.Paused != m_model.paused) Fail("Paused does not follow the pause key");
     if (w.passes != m_model.passes || w.waits != m_model.waits)
@@ -223,24 +235,30 @@ void Driver::Check() {
 
     const bool dropOn = w.timDrop.enabled, waitOn = w.timWait.enabled, button = w.cmdStart.visible;
     if (!m_model.started) {
-        if (f.GameRunning || f.SpawnPending || f.Paused || dropOn || waitOn || !button) Fail("not idle before the first Start");
+        if (f.GameRunning || f.SpawnPending || f.Paused || dropOn || waitOn || !button)
+            Fail("not idle before the first Start");
         return;
     }
     if (f.NextLevelAt != 8 * (f.Level + 1)) Fail("NextLevelAt is not 8 x (Level + 1)");
     const Colours& theme = kThemes[static_cast<std::size_t>(f.Level % 8)];
-    if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore) Fail("the colours are not the level's");
+    if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore)
+        Fail("the colours are not the level's");
     if (f.DropInterval != IntervalOfLevel(f.Level)) Fail("DropInterval is not the level's");
-    if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared)) Fail("lblLines does not show LinesCleared");
+    if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared))
+        Fail("lblLines does not show LinesCleared");
     if (w.LabelOf(LabelId::lblLevel).caption != " " + std::to_string(f.Level)) Fail("lblLevel does not show Level");
-    if ((w.lblScoring(3).caption == "GAME OVER") == f.GameRunning) Fail("GAME OVER shows while a game runs, or is missing after it");
+    if ((w.lblScoring(3).caption == "GAME OVER") == f.GameRunning)
+        Fail("GAME OVER shows while a game runs, or is missing after it");
 
     if (!f.GameRunning) {
         if (!f.SpawnPending || dropOn || waitOn || !button) Fail("not in the over state after a game");
         return;
     }
     if (button) Fail("the Start button shows during a game");
-    if (!f.SoftDrop && w.timDrop.interval != f.DropInterval) Fail("timDrop's interval is not DropInterval without the soft drop");
-    if (f.SoftDrop && w.timDrop.interval != 1 && w.timDrop.interval != f.DropInterval) Fail("timDrop's interval is neither 1 ms nor DropInterval");
+    if (!f.SoftDrop && w.timDrop.interval != f.DropInterval)
+        Fail("timDrop's interval is not DropInterval without the soft drop");
+    if (f.SoftDrop && w.timDrop.interval != 1 && w.timDrop.interval != f.DropInterval)
+        Fail("timDrop's interval is neither 1 ms nor DropInterval");
     if (f.Paused) {
         // Paused from the spawn delay (or in a lock that went on) keeps timWait; from falling, not.
         if (f.SpawnPending != waitOn) Fail("paused with timWait in the wrong state");
@@ -258,7 +276,9 @@ void Driver::Fail(const std::string& message, const std::array<std::int32_t, kGr
     std::printf("replay: random_play %" PRId64 " %" PRIu64 "\n\nthe last events:\n", m_done, m_seed);
     const std::int64_t shown = std::min<std::int64_t>(m_traced, kTraceLength);
     for (std::int64_t n = shown; n >= 1; --n)
-        std::printf("%s\n", Describe(m_trace[(m_traceNext + kTraceLength - static_cast<std::size_t>(n)) % kTraceLength]).c_str());
+        std::printf(
+            "%s\n",
+            Describe(m_trace[(m_traceNext + kTraceLength - static_cast<std::size_t>(n)) % kTraceLength]).c_str());
     std::printf("\nGameRunning %d  SpawnPending %d  Paused %d  SoftDrop %d  Start button %s\n", f.GameRunning,
                 f.SpawnPending, f.Paused, f.SoftDrop, w.cmdStart.visible ? "shown" : "hidden");
     std::printf("timDrop %s %d ms due %" PRId64 "  timWait %s %d ms due %" PRId64 "  now %" PRId64 "\n",
@@ -267,11 +287,14 @@ void Driver::Fail(const std::string& message, const std::array<std::int32_t, kGr
     std::printf("piece kind %d orientation %d cells", f.PieceKind, f.Orientation);
     for (std::size_t i = 0; i < 4; ++i) std::printf(" (%d,%d)", f.PieceX[i], f.PieceY[i]);
     std::printf("  next %d\n", f.NextKind);
-    std::printf("score %d billions %d (expected %" PRId64 ")  lines %d (%d)  level %d (%d)  NextLevelAt %d  DropInterval %d\n",
+    std::printf("score %d billions %d (expected %" PRId64
+                ")  lines %d (%d)  level %d (%d)  NextLevelAt %d  DropInterval %d\n",
                 f.Score, f.ScoreBillions, m_model.score, f.LinesCleared, m_model.lines, f.Level, m_model.level,
                 f.NextLevelAt, f.DropInterval);
-    std::printf("combo %d weight %d (expected %d, %d)\n\n   Board      DrawnBoard %s  (. empty, 1-7 settled, a-g falling 11-17)\n",
-                f.ComboCount, f.ComboWeight, m_model.combo, m_model.comboWeight, expected != nullptr ? "expected " : "");
+    std::printf(
+        "combo %d weight %d (expected %d, %d)\n\n   Board      DrawnBoard %s  (. empty, 1-7 settled, a-g falling "
+        "11-17)\n",
+        f.ComboCount, f.ComboWeight, m_model.combo, m_model.comboWeight, expected != nullptr ? "expected " : "");
     for (std::int32_t y = kRows + 1; y >= 1; --y) {
         std::string row = (y < 10 ? "  " : " ") + std::to_string(y) + " ";
         for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar(f.Board[At(x, y)]);

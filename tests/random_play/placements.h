@@ -38,6 +38,8 @@ inline constexpr std::array<std::array<Placement, 4>, 7> kPlacements{{
 constexpr const Placement& PlacementOf(std::int32_t kind, std::int32_t orientation) {
     return kPlacements[static_cast<std::size_t>(kind - 1)][static_cast<std::size_t>(orientation - 1)];
 }
-constexpr std::int32_t OrientationCount(std::int32_t kind) { return kOrientationCounts[static_cast<std::size_t>(kind - 1)]; }
+constexpr std::int32_t OrientationCount(std::int32_t kind) {
+    return kOrientationCounts[static_cast<std::size_t>(kind - 1)];
+}
 
 }  // namespace kelmora::random_play

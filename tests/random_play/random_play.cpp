@@ -267,7 +267,8 @@ void Driver::DropTick() {
     const bool acts = !m_window.timWait.enabled && m_form.GameRunning && !m_form.SpawnPending && !m_form.Paused;
     bool landed = false;
     const std::array<std::int32_t, 4> oldX = m_form.PieceX, oldY = m_form.PieceY;
-    for (std::size_t i = 0; acts && i < 4; ++i) landed = landed || oldY[i] == 1 || Settled(m_form, oldX[i], oldY[i] - 1);
+    for (std::size_t i = 0; acts && i < 4; ++i)
+        landed = landed || oldY[i] == 1 || Settled(m_form, oldX[i], oldY[i] - 1);
 
     if (!acts || !landed) {
         const std::int64_t points = m_model.softDrop ? 5 : 1;
@@ -276,7 +277,8 @@ void Driver::DropTick() {
         if (acts) {
             m_model.score += (level + 2) * points;
             for (std::size_t i = 0; i < 4; ++i)
-                if (m_form.PieceX[i] != oldX[i] || m_form.PieceY[i] != oldY[i] - 1) Fail("a drop tick did not move the piece one row down");
+                if (m_form.PieceX[i] != oldX[i] || m_form.PieceY[i] != oldY[i] - 1)
+                    Fail("a drop tick did not move the piece one row down");
         }
         Check();
         return;
@@ -290,12 +292,14 @@ void Driver::DropTick() {
     std::int32_t rows = 0;
     for (std::int32_t y = 26; y >= 1; --y) {
         bool full = true;
-        for (std::int32_t x = 1; x <= 9; ++x) full = full && expected[static_cast<std::size_t>((y - 1) * 9 + (x - 1))] != 0;
+        for (std::int32_t x = 1; x <= 9; ++x)
+            full = full && expected[static_cast<std::size_t>((y - 1) * 9 + (x - 1))] != 0;
         if (!full) continue;
         ++rows;
         for (std::int32_t j = y; j <= 26; ++j)
             for (std::int32_t x = 1; x <= 9; ++x)
-                expected[static_cast<std::size_t>((j - 1) * 9 + (x - 1))] = expected[static_cast<std::size_t>(j * 9 + (x - 1))];
+                expected[static_cast<std::size_t>((j - 1) * 9 + (x - 1))] =
+                    expected[static_cast<std::size_t>(j * 9 + (x - 1))];
     }
     bool over = false;
     for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[static_cast<std::size_t>(24 * 9 + (x - 1))] > 0;
@@ -308,7 +312,9 @@ void Driver::DropTick() {
     if (m_form.Board != expected) Fail("the well after the lock is not the settled well less its full rows", &expected);
     m_model.settled = expected;
     ModelLock(rows);
-    if (m_form.GameRunning == over) Fail(over ? "the lock left a settled cell in the spawn area and the game goes on" : "the game ended with the spawn area free");
+    if (m_form.GameRunning == over)
+        Fail(over ? "the lock left a settled cell in the spawn area and the game goes on"
+                  : "the game ended with the spawn area free");
     if (over) m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
     Check();
 }
@@ -323,7 +329,8 @@ void Driver::WaitTick() {
     m_window.FireNextTimer();
     if (blocked) {
         if (m_form.GameRunning) Fail("a piece entered over a settled cell");
-        if (m_form.NextKind != kind || m_window.randomNext != number) Fail("a piece that could not enter changed the preview");
+        if (m_form.NextKind != kind || m_window.randomNext != number)
+            Fail("a piece that could not enter changed the preview");
         m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
         ++m_stats.blockedSpawns;
     } else if (spawns) {
@@ -353,7 +360,8 @@ void Driver::QueueLockEvents() {
                 m_form.Form_KeyUp(kKeySoftDrop);
             });
         } else if (pick < 75) {
-            const std::int32_t code = pick < 70 ? RandomGameKey() : kOtherKeys[static_cast<std::size_t>(m_rng.Below(kOtherKeys.size()))];
+            const std::int32_t code =
+                pick < 70 ? RandomGameKey() : kOtherKeys[static_cast<std::size_t>(m_rng.Below(kOtherKeys.size()))];
             m_window.QueuePending([this, code] {
                 Record(EventKind::KeyDown, code, true);
                 ModelKeyDown(code);

@@ -48,7 +48,8 @@ double Rate(Rows rows) {
     for (std::int32_t y = kRows; y >= 1; --y) {
         if (rows[static_cast<std::size_t>(y)] != kFullRow) continue;
         ++cleared;
-        for (std::int32_t j = y; j <= kRows; ++j) rows[static_cast<std::size_t>(j)] = rows[static_cast<std::size_t>(j + 1)];
+        for (std::int32_t j = y; j <= kRows; ++j)
+            rows[static_cast<std::size_t>(j)] = rows[static_cast<std::size_t>(j + 1)];
     }
     std::array<std::int32_t, kColumns> heights{};
     std::int32_t holes = 0;
@@ -85,7 +86,8 @@ bool ChooseTarget(const frmOnePlayer& form, Target& target) {
             if (!Fits(rows, shape, left, bottom)) continue;
             while (Fits(rows, shape, left, bottom - 1)) --bottom;
             Rows after = rows;
-            for (const PlacedCell& c : shape.cells) after[static_cast<std::size_t>(bottom + c.y)] |= 1u << (left + c.x - 1);
+            for (const PlacedCell& c : shape.cells)
+                after[static_cast<std::size_t>(bottom + c.y)] |= 1u << (left + c.x - 1);
             const double rating = Rate(after);
             if (!found || rating > best) {
                 found = true;

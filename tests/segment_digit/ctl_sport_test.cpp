@@ -26,8 +26,8 @@ using enum kelmora::SegmentName;
 using Segments = std::array<SegmentLine, kSegmentCount>;
 using SegmentSet = std::uint16_t;
 
-constexpr std::array<std::string_view, kSegmentCount> kNames{
-    "top", "topright", "botright", "bottom", "botleft", "topleft", "center", "topcenter", "botcenter"};
+constexpr std::array<std::string_view, kSegmentCount> kNames{"top",     "topright", "botright",  "bottom",   "botleft",
+                                                             "topleft", "center",   "topcenter", "botcenter"};
 
 constexpr SegmentSet Shown(std::initializer_list<SegmentName> names) {
     SegmentSet set = 0;
@@ -101,7 +101,8 @@ public:
 
 private:
     void Record(std::string what) {
-        calls.push_back({std::move(what), m_control.Number(), VisibleSet(m_control), m_control.Segments()[0].BorderColor});
+        calls.push_back(
+            {std::move(what), m_control.Number(), VisibleSet(m_control), m_control.Segments()[0].BorderColor});
     }
 
     ctlSport& m_control;
@@ -110,17 +111,19 @@ private:
 using Calls = std::vector<std::string>;
 
 // The design end points, copied from the design table independently of the control.
-struct DesignPoints { double x1, y1, x2, y2; };
+struct DesignPoints {
+    double x1, y1, x2, y2;
+};
 constexpr std::array<DesignPoints, kSegmentCount> kDesign{{
-    {1260, 60, 540, 60},      // top
-    {1260, 60, 1020, 660},    // topright
-    {1020, 660, 780, 1260},   // botright
-    {780, 1260, 60, 1260},    // bottom
-    {300, 660, 60, 1260},     // botleft
-    {540, 60, 300, 660},      // topleft
-    {1020, 660, 300, 660},    // center
-    {900, 60, 660, 660},      // topcenter
-    {660, 660, 420, 1260},    // botcenter
+    {1260, 60, 540, 60},     // top
+    {1260, 60, 1020, 660},   // topright
+    {1020, 660, 780, 1260},  // botright
+    {780, 1260, 60, 1260},   // bottom
+    {300, 660, 60, 1260},    // botleft
+    {540, 60, 300, 660},     // topleft
+    {1020, 660, 300, 660},   // center
+    {900, 60, 660, 660},     // topcenter
+    {660, 660, 420, 1260},   // botcenter
 }};
 
 TEST(SegmentDigit, StartsInItsDesignState) {
@@ -140,7 +143,11 @@ TEST(SegmentDigit, StartsInItsDesignState) {
     }
 }
 
-struct GlyphCase { const char* name; float number; SegmentSet shown; };
+struct GlyphCase {
+    const char* name;
+    float number;
+    SegmentSet shown;
+};
 const GlyphCase kGlyphCases[] = {
     {"0", 0.0f, Shown({top, topright, botright, bottom, botleft, topleft})},
     {"negative zero is 0", -0.0f, Shown({top, topright, botright, bottom, botleft, topleft})},
@@ -176,11 +183,11 @@ TEST(SegmentDigit, RefreshShowsTheGlyphOfTheStoredNumber) {
 
 TEST(SegmentDigit, WritingANumberShowsItsGlyph) {
     for (const GlyphCase& c : kGlyphCases) {
-        const bool integral = std::trunc(c.number) == c.number;   // false for NaN
-        if (!integral || (c.number == 0.0f && std::signbit(c.number))) continue;   // no int32 write gives these
+        const bool integral = std::trunc(c.number) == c.number;                   // false for NaN
+        if (!integral || (c.number == 0.0f && std::signbit(c.number))) continue;  // no int32 write gives these
         SCOPED_TRACE(c.name);
         ctlSport control;
-        Load(control, 2.5f);   // equal to no integer, so every write changes the value
+        Load(control, 2.5f);  // equal to no integer, so every write changes the value
         RecordingHost host(control);
         control.SetNumber(static_cast<std::int32_t>(c.number));
         EXPECT_EQ(control.Number(), static_cast<std::int32_t>(c.number));
@@ -194,7 +201,14 @@ TEST(SegmentDigit, WritingANumberShowsItsGlyph) {
 }
 
 // Every control starts with all nine lit, which no value below shows: a Refresh always shows.
-struct WriteCase { const char* name; bool created; float stored; std::int32_t written; bool changes; SegmentSet shown; };
+struct WriteCase {
+    const char* name;
+    bool created;
+    float stored;
+    std::int32_t written;
+    bool changes;
+    SegmentSet shown;
+};
 const WriteCase kWriteCases[] = {
     {"new instance written -1", true, -1.0f, -1, false, kAll},
     {"loaded 7 written 7", false, 7.0f, 7, false, kAll},
@@ -232,7 +246,11 @@ TEST(SegmentDigit, NewInstanceHoldsBlankWithoutRefresh) {
     EXPECT_EQ(host.What(), Calls{});
 }
 
-struct ReadCase { const char* name; float stored; std::int32_t read; };
+struct ReadCase {
+    const char* name;
+    float stored;
+    std::int32_t read;
+};
 const ReadCase kReadCases[] = {
     {"7", 7.0f, 7},
     {"100", 100.0f, 100},
@@ -256,7 +274,12 @@ TEST(SegmentDigit, NumberReadsTheNearestIntegerHalvesToEven) {
     }
 }
 
-struct ForeColorCase { const char* name; float stored; bool refreshedFirst; SegmentSet shownAfter; };
+struct ForeColorCase {
+    const char* name;
+    float stored;
+    bool refreshedFirst;
+    SegmentSet shownAfter;
+};
 const ForeColorCase kForeColorCases[] = {
     {"digit 1 shown, seven segments hidden", 1.0f, true, Shown({topcenter, botcenter})},
     {"loaded blank, all nine still lit", -1.0f, false, kNone},
@@ -306,7 +329,10 @@ TEST(SegmentDigit, BackColorLeavesGlyphAndSegmentColoursAlone) {
     EXPECT_EQ(host.What(), (Calls{"repaint", "changed BackColor"}));
 }
 
-struct ResizeCase { const char* name; float width, height; };
+struct ResizeCase {
+    const char* name;
+    float width, height;
+};
 const ResizeCase kResizeCases[] = {
     {"the game's 735 x 735", 735.0f, 735.0f},
     {"twice as wide as high", 1470.0f, 735.0f},
@@ -338,7 +364,11 @@ TEST(SegmentDigit, ResizeScalesEachAxisByItsOwnSize) {
 }
 
 TEST(SegmentDigit, ResizeAtTheGameSizeGivesTheKnownPoints) {
-    struct Point { const char* name; SegmentName segment; float x1, y1, x2, y2; };
+    struct Point {
+        const char* name;
+        SegmentName segment;
+        float x1, y1, x2, y2;
+    };
     const std::array<Point, 3> kSquare{{
         {"top", top, 701.5909f, 33.409092f, 300.68182f, 33.409092f},
         {"center", center, 567.95454f, 367.5f, 167.04546f, 367.5f},
@@ -349,7 +379,11 @@ TEST(SegmentDigit, ResizeAtTheGameSizeGivesTheKnownPoints) {
         {"center", center, 1135.9091f, 367.5f, 334.09091f, 367.5f},
         {"bottom", bottom, 868.63636f, 701.5909f, 66.818184f, 701.5909f},
     }};
-    struct SizeRows { const char* name; float width, height; const std::array<Point, 3>& rows; };
+    struct SizeRows {
+        const char* name;
+        float width, height;
+        const std::array<Point, 3>& rows;
+    };
     const SizeRows kSizes[] = {{"735 x 735", 735.0f, 735.0f, kSquare}, {"1470 x 735", 1470.0f, 735.0f, kWide}};
     for (const SizeRows& size : kSizes) {
         SCOPED_TRACE(size.name);
@@ -367,7 +401,12 @@ TEST(SegmentDigit, ResizeAtTheGameSizeGivesTheKnownPoints) {
 }
 
 TEST(SegmentDigit, ReadPropertiesTakesStoredValuesOrDefaults) {
-    struct Case { const char* name; bool number, back, fore; float expectNumber; std::uint32_t expectBack, expectFore; };
+    struct Case {
+        const char* name;
+        bool number, back, fore;
+        float expectNumber;
+        std::uint32_t expectBack, expectFore;
+    };
     const Case kCases[] = {
         {"nothing stored", false, false, false, -1.0f, 0x00000000, 0x0000FFFF},
         {"the game's layout: Number and ForeColor", true, false, true, 100.0f, 0x00000000, 0x8000000E},
@@ -396,7 +435,12 @@ TEST(SegmentDigit, ReadPropertiesTakesStoredValuesOrDefaults) {
 }
 
 TEST(SegmentDigit, PropertiesSurviveAWriteAndARead) {
-    struct Case { const char* name; float number; std::uint32_t back, fore; std::size_t stored; };
+    struct Case {
+        const char* name;
+        float number;
+        std::uint32_t back, fore;
+        std::size_t stored;
+    };
     const Case kCases[] = {
         {"all defaults store nothing", -1.0f, 0x00000000, 0x0000FFFF, 0},
         {"the game's instances", 100.0f, 0x00000000, 0x8000000E, 2},

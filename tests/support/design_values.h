@@ -36,24 +36,17 @@ struct DesignLabel {
     bool rightAligned;
 };
 inline constexpr DesignLabel kDesignLabels[] = {
-    {"lblLineLabel", LabelId::lblLineLabel, 120, 2880, 1215, 495, "Lines",
-     0x80000012, 0x8000000E, false},
-    {"lblLines", LabelId::lblLines, 1560, 2880, 2415, 495, "0", 0x80000012,
-     0x8000000E, true},
-    {"lblLevelLabel", LabelId::lblLevelLabel, 120, 4440, 1215, 495, "Level",
-     0x80000012, 0x8000000E, false},
-    {"lblLevel", LabelId::lblLevel, 1560, 4440, 2415, 495, "0", 0x80000012,
-     0x8000000E, true},
-    {"lblNext", LabelId::lblNext, 120, 5400, 3615, 495, "Next Piece:",
-     0x00000000, 0x00FFFFFF, false},
-    {"lblScoring(0)", lblScoring(0), 7800, 1680, 3855, 1335,
-     "J = Left, L = Right, K = Down", 0x80000008, 0x8000000E, false},
-    {"lblScoring(1)", lblScoring(1), 7800, 3120, 3855, 1335,
-     "I = Rotate, O = Rotate Other way", 0x80000008, 0x8000000E, false},
-    {"lblScoring(2)", lblScoring(2), 7800, 4560, 3855, 1335, "",
-     0x80000008, 0x8000000E, false},
-    {"lblScoring(3)", lblScoring(3), 7800, 6000, 3855, 1335, "",
-     0x80000012, 0x8000000E, false},
+    {"lblLineLabel", LabelId::lblLineLabel, 120, 2880, 1215, 495, "Lines", 0x80000012, 0x8000000E, false},
+    {"lblLines", LabelId::lblLines, 1560, 2880, 2415, 495, "0", 0x80000012, 0x8000000E, true},
+    {"lblLevelLabel", LabelId::lblLevelLabel, 120, 4440, 1215, 495, "Level", 0x80000012, 0x8000000E, false},
+    {"lblLevel", LabelId::lblLevel, 1560, 4440, 2415, 495, "0", 0x80000012, 0x8000000E, true},
+    {"lblNext", LabelId::lblNext, 120, 5400, 3615, 495, "Next Piece:", 0x00000000, 0x00FFFFFF, false},
+    {"lblScoring(0)", lblScoring(0), 7800, 1680, 3855, 1335, "J = Left, L = Right, K = Down", 0x80000008, 0x8000000E,
+     false},
+    {"lblScoring(1)", lblScoring(1), 7800, 3120, 3855, 1335, "I = Rotate, O = Rotate Other way", 0x80000008, 0x8000000E,
+     false},
+    {"lblScoring(2)", lblScoring(2), 7800, 4560, 3855, 1335, "", 0x80000008, 0x8000000E, false},
+    {"lblScoring(3)", lblScoring(3), 7800, 6000, 3855, 1335, "", 0x80000012, 0x8000000E, false},
 };
 
 }  // namespace kelmora::test

@@ -103,9 +103,7 @@ void TestWindow::AdvanceBy(std::int64_t ms) {
     nowMs = std::max(nowMs, end);
 }
 
-float TestWindow::Next() {
-    return randomNext < randomScript.size() ? randomScript[randomNext++] : 0.0f;
-}
+float TestWindow::Next() { return randomNext < randomScript.size() ? randomScript[randomNext++] : 0.0f; }
 
 void TestWindow::ScriptRandom(std::vector<float> numbers) {
     randomScript = std::move(numbers);

@@ -111,7 +111,10 @@ public:
     std::int64_t NextDueMs() const;
 
     // Random: scripted numbers, then 0 once they run out.
-    void Seed(float seed) override { lastSeed = seed; ++seeds; }
+    void Seed(float seed) override {
+        lastSeed = seed;
+        ++seeds;
+    }
     float Next() override;
     void ScriptRandom(std::vector<float> numbers);
     // Numbers that ChooseNextPiece turns into these kinds.

@@ -14,61 +14,48 @@
 namespace kelmora::bench {
 namespace {
 
-// The piece spawns in the middle of an empty well, so left and right in turn always move it.
-void SidewaysMove(benchmark::State& state) {
+// Times each call of move(game, toLeft), left and right in turn, on a piece of the benchmark's
+// kind. It spawns in the middle of an empty well, so every move moves it.
+template <typename Move>
+void TimeSidewaysMoves(benchmark::State& state, Move move) {
     QtGame game;
     game.form.cmdStart_Click();
     RespawnAs(game.form, static_cast<std::int32_t>(state.range(0)));
     QApplication::processEvents();
-    std::int32_t key = kKeyLeft;
+    bool toLeft = true;
     for (auto _ : state) {
         const std::int32_t column = game.form.PieceX[0];
         const double start = MonotonicSeconds();
-        game.form.Form_KeyDown(key);
+        move(game, toLeft);
         state.SetIterationTime(MonotonicSeconds() - start);
         if (game.form.PieceX[0] == column) {
             state.SkipWithError("the piece did not move");
             break;
         }
-        key = key == kKeyLeft ? kKeyRight : kKeyLeft;
+        toLeft = !toLeft;
         QApplication::processEvents();
     }
 }
-BENCHMARK(SidewaysMove)
-    ->DenseRange(1, kKinds)
-    ->ArgName("kind")
-    ->UseManualTime()
-    ->Iterations(20000)
-    ->Unit(benchmark::kMicrosecond);
+
+// Every kind, each move timed alone.
+void EveryKind(benchmark::internal::Benchmark* b) {
+    b->DenseRange(1, kKinds)->ArgName("kind")->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+}
+
+// From the game's key-down to its last fill.
+void SidewaysMove(benchmark::State& state) {
+    TimeSidewaysMoves(state, [](QtGame& game, bool toLeft) { game.form.Form_KeyDown(toLeft ? kKeyLeft : kKeyRight); });
+}
+BENCHMARK(SidewaysMove)->Apply(EveryKind);
 
 // The same move as the window receives it: a key event through Qt's delivery to the window.
 void SidewaysMoveByKeyEvent(benchmark::State& state) {
-    QtGame game;
-    game.form.cmdStart_Click();
-    RespawnAs(game.form, static_cast<std::int32_t>(state.range(0)));
-    QApplication::processEvents();
     QKeyEvent left(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, QStringLiteral("j"));
     QKeyEvent right(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
-    QKeyEvent* next = &left;
-    for (auto _ : state) {
-        const std::int32_t column = game.form.PieceX[0];
-        const double start = MonotonicSeconds();
-        QApplication::sendEvent(&game.window, next);
-        state.SetIterationTime(MonotonicSeconds() - start);
-        if (game.form.PieceX[0] == column) {
-            state.SkipWithError("the piece did not move");
-            break;
-        }
-        next = next == &left ? &right : &left;
-        QApplication::processEvents();
-    }
+    TimeSidewaysMoves(
+        state, [&](QtGame& game, bool toLeft) { QApplication::sendEvent(&game.window, toLeft ? &left : &right); });
 }
-BENCHMARK(SidewaysMoveByKeyEvent)
-    ->DenseRange(1, kKinds)
-    ->ArgName("kind")
-    ->UseManualTime()
-    ->Iterations(20000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SidewaysMoveByKeyEvent)->Apply(EveryKind);
 
 // A redraw fills every cell whatever it holds; a well half full of settled cells, with holes,
 // and a falling piece stands for a game in progress.

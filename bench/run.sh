@@ -141,6 +141,9 @@ cpu_percent() {  # pid seconds
   awk -v ns="$(cpu_delta_ns "$work/cpu0" "$work/cpu1")" -v t0="$t0" -v t1="$t1" 'BEGIN { print 100 * ns / ((t1 - t0) * 1e9) }'
 }
 sleep_until() { local wait; wait=$(awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { d = t - now; print (d > 0 ? d : 0) }'); sleep "$wait"; }
+# A moment d seconds after t, to the microsecond: awk's print keeps six digits, which turns an
+# epoch time into a moment up to an hour away.
+after() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.6f", t + d }'; }
 
 note "CPU of the game process while it waits: idle, falling, spawn delay"
 "$game" 2>"$work/game.log" &
@@ -162,12 +165,12 @@ for _ in 1 2 3 4 5 6; do
   t0=$EPOCHREALTIME
   sleep 0.1
   xdotool keyup k
-  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.13 }')"
+  sleep_until "$(after "$t0" 0.13)"
   cpu_snapshot "$game_pid" >"$work/cpu0"; s0=$EPOCHREALTIME
-  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.28 }')"
+  sleep_until "$(after "$t0" 0.28)"
   cpu_snapshot "$game_pid" >"$work/cpu1"; s1=$EPOCHREALTIME
   echo "$(cpu_delta_ns "$work/cpu0" "$work/cpu1") $s0 $s1" >>"$work/spawn.ns"
-  sleep_until "$(awk -v t="$t0" 'BEGIN { print t + 0.6 }')"
+  sleep_until "$(after "$t0" 0.6)"
 done
 spawn_pct=$(awk '{ ns += $1; s += $3 - $2 } END { print 100 * ns / (s * 1e9) }' "$work/spawn.ns")
 kill "$game_pid"

@@ -32,6 +32,27 @@ PropertyBag DigitStoredProperties() {
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
 }
+
+// Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
+// its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly
+// the two device pixels of its logical pixel; at 1.5 it is two pixels wide and still meets the
+// well's fills without covering any of them.
+QRect WallDeviceRect(const WallLine& line, qreal ratio) {
+    const int width = std::max(1, static_cast<int>(std::lround(ratio)));
+    const int right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
+    const int bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
+    const int left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
+    const int top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// The device pixels a logical rectangle touches, within the image.
+QRect ToDeviceRect(const QRect& logical, qreal ratio, const QRect& bounds) {
+    const QPoint from(static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio)));
+    const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)) - 1,
+                    static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)) - 1);
+    return QRect(from, to) & bounds;
+}
 }  // namespace
 
 QtGameWindow::QtGameWindow()
@@ -112,17 +133,20 @@ void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colou
     const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
     const int bottom = std::min(m_surface.height(), ToDevice(std::max(y1, y2), ratio));
     if (left >= right || top >= bottom) return;
-    const QRgb rgb = ToQRgb(colour);
-    for (int y = top; y < bottom; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
-        std::fill(line + left, line + right, rgb);
-    }
+    FillDevice(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQRgb(colour));
     // Only the filled region is repainted, on the next pass of the event loop.
     if (!m_inPaint) {
         const int logicalLeft = static_cast<int>(std::floor(left / ratio));
         const int logicalTop = static_cast<int>(std::floor(top / ratio));
         update(QRect(QPoint(logicalLeft, logicalTop),
                      QPoint(static_cast<int>(std::ceil(right / ratio)) - 1, static_cast<int>(std::ceil(bottom / ratio)) - 1)));
+    }
+}
+
+void QtGameWindow::FillDevice(const QRect& rect, QRgb rgb) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
+        std::fill(line + rect.left(), line + rect.right() + 1, rgb);
     }
 }
 
@@ -143,17 +167,17 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     }
     m_inPaint = false;
 
-    QPainter painter(this);
-    const QRect exposed = event->rect();
     const qreal ratio = m_surface.devicePixelRatio();
-    painter.drawImage(QRectF(exposed), m_surface,
-                      QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
-    // The walls are one-pixel lines, one pixel outside the well, so no fill ever reaches them.
-    for (const WallLine& line : kWallLines) {
-        const QPoint from(ToPixels(line.x1), ToPixels(line.y1));
-        const QPoint to(ToPixels(line.x2), ToPixels(line.y2));
-        painter.fillRect(QRect(from, to), ToQColor(kWallColor));
-    }
+    // The walls lie outside the well, so no fill ever reaches them; a new background clears
+    // them, and they go back onto the surface here before it is shown.
+    for (const WallLine& line : kWallLines) FillDevice(WallDeviceRect(line, ratio), ToQRgb(kWallColor));
+
+    // The surface goes to the screen one device pixel to one, also at a fractional ratio,
+    // where a logical rectangle has no whole device edges.
+    QPainter painter(this);
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRect device = ToDeviceRect(event->rect(), ratio, m_surface.rect());
+    painter.drawImage(QRectF(device), m_surface, QRectF(device));
 }
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {

@@ -46,6 +46,7 @@ protected:
 
 private:
     void CreateSurface();
+    void FillDevice(const QRect& rect, QRgb rgb);  // rect in device pixels, inside the surface
     ctlSport& Digit(bool isComma, std::size_t index);
 
     frmOnePlayer* m_form = nullptr;

@@ -48,9 +48,10 @@ void SegmentDigitWidget::paintEvent(QPaintEvent*) {
     // Choice: a segment is an aliased line, the crisp look of the design, one design pixel wide:
     // round(ratio) device pixels, at least one, so the digits keep their weight on any screen.
     // Its ends lie at the centres of the design pixels that hold them, so at every ratio the
-    // stroke covers the device pixels of the design pixels it covers at ratio 1.
+    // stroke covers the device pixels of the design pixels it covers at ratio 1. The ratio is
+    // the one the painter draws at (the widget's may be ahead of it, see QtGameWindow).
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int width = std::max(1, static_cast<int>(std::lround(painter.device()->devicePixelRatioF())));
+    const int width = std::max(1, static_cast<int>(std::lround(painter.deviceTransform().m11())));
     auto centre = [](float twips) { return std::floor(twips / kTwipsPerPixel) + 0.5; };
     for (const SegmentLine& segment : m_control.Segments()) {
         if (!segment.Visible) continue;

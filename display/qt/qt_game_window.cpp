@@ -82,7 +82,7 @@ QtGameWindow::QtGameWindow()
     // The window sees every key first, whatever child has the focus.
     for (QObject* child : children()) child->installEventFilter(this);
 
-    CreateSurface();
+    CreateSurface(devicePixelRatioF());
 }
 
 QtGameWindow::~QtGameWindow() = default;
@@ -118,8 +118,7 @@ void QtGameWindow::Attach(frmOnePlayer& form) {
     m_form->Form_Load();
 }
 
-void QtGameWindow::CreateSurface() {
-    const qreal ratio = devicePixelRatioF();
+void QtGameWindow::CreateSurface(qreal ratio) {
     m_surface = QImage(QSize(width(), height()) * ratio, QImage::Format_RGB32);
     m_surface.setDevicePixelRatio(ratio);
     m_surface.fill(ToQRgb(m_backColor));
@@ -157,24 +156,27 @@ void QtGameWindow::SetBackColor(ColourWord colour) {
 }
 
 void QtGameWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // Choice: the surface follows the ratio this paint draws at, the painter's, rather than the
+    // widget's: after a live change of a Wayland output's scale, Qt 6.4 gives the widget the new
+    // ratio while the window's buffer, and so the painter, keeps the old one.
+    const qreal ratio = painter.deviceTransform().m11();
     m_inPaint = true;
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
     // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
-    if (m_surface.devicePixelRatio() != devicePixelRatioF()) CreateSurface();
+    if (m_surface.devicePixelRatio() != ratio) CreateSurface(ratio);
     if (m_surfaceIsNew && m_form != nullptr) {
         m_surfaceIsNew = false;
         m_form->Form_Paint();
     }
     m_inPaint = false;
 
-    const qreal ratio = m_surface.devicePixelRatio();
     // The walls lie outside the well, so no fill ever reaches them; a new background clears
     // them, and they go back onto the surface here before it is shown.
     for (const WallLine& line : kWallLines) FillDevice(WallDeviceRect(line, ratio), ToQRgb(kWallColor));
 
     // The surface goes to the screen one device pixel to one, also at a fractional ratio,
     // where a logical rectangle has no whole device edges.
-    QPainter painter(this);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     const QRect device = ToDeviceRect(event->rect(), ratio, m_surface.rect());
     painter.drawImage(QRectF(device), m_surface, QRectF(device));

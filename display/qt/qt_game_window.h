@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateSurface();
+    void CreateSurface(qreal ratio);
     void FillDevice(const QRect& rect, QRgb rgb);  // rect in device pixels, inside the surface
     ctlSport& Digit(bool isComma, std::size_t index);
 

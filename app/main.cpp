@@ -8,10 +8,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(kelmora::WindowIcon());
     // Lets docks match the window to the installed launcher entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     kelmora::QtGameWindow window;
+    kelmora::SetWindowIconAfterFirstPaint(window);
     kelmora::frmOnePlayer form{window.Layer()};
     window.Attach(form);
     window.show();

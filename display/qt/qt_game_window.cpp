@@ -45,14 +45,6 @@ QRect WallDeviceRect(const WallLine& line, qreal ratio) {
     const int top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
-
-// The device pixels a logical rectangle touches, within the image.
-QRect ToDeviceRect(const QRect& logical, qreal ratio, const QRect& bounds) {
-    const QPoint from(static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio)));
-    const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)) - 1,
-                    static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)) - 1);
-    return QRect(from, to) & bounds;
-}
 }  // namespace
 
 QtGameWindow::QtGameWindow()
@@ -119,14 +111,16 @@ void QtGameWindow::Attach(frmOnePlayer& form) {
 }
 
 void QtGameWindow::CreateSurface(qreal ratio) {
+    // The image itself stays at ratio 1 and the window keeps the ratio: QPainter copies an image
+    // of ratio 1 drawn at a whole device pixel line by line (see paintEvent).
+    m_ratio = ratio;
     m_surface = QImage(QSize(width(), height()) * ratio, QImage::Format_RGB32);
-    m_surface.setDevicePixelRatio(ratio);
     m_surface.fill(ToQRgb(m_backColor));
     m_surfaceIsNew = true;
 }
 
 void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const qreal ratio = m_surface.devicePixelRatio();
+    const qreal ratio = m_ratio;
     const int left = std::max(0, ToDevice(std::min(x1, x2), ratio));
     const int right = std::min(m_surface.width(), ToDevice(std::max(x1, x2), ratio));
     const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
@@ -164,7 +158,7 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     m_inPaint = true;
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
     // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
-    if (m_surface.devicePixelRatio() != ratio) CreateSurface(ratio);
+    if (m_ratio != ratio) CreateSurface(ratio);
     if (m_surfaceIsNew && m_form != nullptr) {
         m_surfaceIsNew = false;
         m_form->Form_Paint();
@@ -175,11 +169,19 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     // them, and they go back onto the surface here before it is shown.
     for (const WallLine& line : kWallLines) FillDevice(WallDeviceRect(line, ratio), ToQRgb(kWallColor));
 
-    // The surface goes to the screen one device pixel to one, also at a fractional ratio,
-    // where a logical rectangle has no whole device edges.
+    // The surface goes to the screen one device pixel to one, also at a fractional ratio, where
+    // a logical rectangle has no whole device edges. Choice: one rectangle of the region to
+    // repaint at a time: clipped to a rectangle, QPainter copies the image line by line, where
+    // under the region's complex clip (the window minus its opaque children) its blend hands
+    // every large paint to a pool of worker threads, eight more threads for the first frame.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    const QRect device = ToDeviceRect(event->rect(), ratio, m_surface.rect());
-    painter.drawImage(QRectF(device), m_surface, QRectF(device));
+    for (const QRect& logical : event->region()) {
+        const QPoint from(static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio)));
+        const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)),
+                        static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)));
+        painter.setClipRect(QRect(from, to - QPoint(1, 1)));
+        painter.drawImage(QPoint(0, 0), m_surface);
+    }
 }
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {

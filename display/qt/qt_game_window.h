@@ -50,7 +50,8 @@ private:
     ctlSport& Digit(bool isComma, std::size_t index);
 
     frmOnePlayer* m_form = nullptr;
-    QImage m_surface;
+    QImage m_surface;  // device pixels
+    qreal m_ratio = 1;  // device pixels per logical pixel of the surface
     ColourWord m_backColor = 0;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;

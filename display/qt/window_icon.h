@@ -3,10 +3,17 @@
 
 #include <QIcon>
 
+class QWidget;
+
 namespace kelmora {
 
 // Built from the PNGs compiled into the executable, one per size, so that the title bar and the
 // task switcher pick a sharp one and the game needs no SVG support at run time.
 QIcon WindowIcon();
+
+// Gives the application its icon once the window's first frame is on the screen. Choice: the
+// first frame does not show the icon, and decoding seven PNGs and handing them to the window
+// system took about a tenth of the start-up; a window manager shows the icon when it arrives.
+void SetWindowIconAfterFirstPaint(QWidget& window);
 
 }  // namespace kelmora

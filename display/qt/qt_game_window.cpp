@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -31,6 +33,30 @@ PropertyBag DigitStoredProperties() {
 // edges, so boxes that share an edge value tile with no gap and no overlap.
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
+}
+
+// An image for the surface whose pages are all mapped at once. Choice: faulting the 1.8 MB of a
+// new image in page by page, on its first fill, took about half a millisecond more of the
+// start-up than mapping it whole (MAP_POPULATE); elsewhere it is a plain image.
+QImage NewSurfaceImage(QSize size) {
+#ifdef MAP_POPULATE
+    struct Mapping {
+        void* address;
+        std::size_t bytes;
+    };
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (address != MAP_FAILED) {
+        auto unmap = [](void* info) {
+            const Mapping* mapping = static_cast<Mapping*>(info);
+            munmap(mapping->address, mapping->bytes);
+            delete mapping;
+        };
+        return QImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4,
+                      QImage::Format_RGB32, unmap, new Mapping{address, bytes});
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
 }
 
 // Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
@@ -114,7 +140,7 @@ void QtGameWindow::CreateSurface(qreal ratio) {
     // The image itself stays at ratio 1 and the window keeps the ratio: QPainter copies an image
     // of ratio 1 drawn at a whole device pixel line by line (see paintEvent).
     m_ratio = ratio;
-    m_surface = QImage(QSize(width(), height()) * ratio, QImage::Format_RGB32);
+    m_surface = NewSurfaceImage(QSize(width(), height()) * ratio);
     m_surface.fill(ToQRgb(m_backColor));
     m_surfaceIsNew = true;
 }

@@ -33,10 +33,10 @@ int main(int argc, char* argv[]) {
     noDisplay.Release();
     // If the X server or the compositor goes away later, Qt says so and exits with 1 itself.
 
-    QApplication::setWindowIcon(kelmora::WindowIcon());
     // Lets docks match the window to the installed launcher entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
     kelmora::QtGameWindow window;
+    kelmora::SetWindowIconAfterFirstPaint(window);
     window.show();
     return QApplication::exec();
 }

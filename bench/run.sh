@@ -97,7 +97,7 @@ run_micro offscreen '^(SoftDropRate|GravityInterval)/' "$work/offscreen"
 # pixel beside a black well pixel, for both the face of the button at the same place.
 game_frame=(792x566 279,300=ffffff 388,300=000000 20,520=fafafa)
 bare_frame=(792x566 400,300=efefef 20,520=fafafa)
-runs=10
+runs=15
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -140,10 +140,25 @@ cpu_percent() {  # pid seconds
   cpu_snapshot "$1" >"$work/cpu1"; local t1=$EPOCHREALTIME
   awk -v ns="$(cpu_delta_ns "$work/cpu0" "$work/cpu1")" -v t0="$t0" -v t1="$t1" 'BEGIN { print 100 * ns / ((t1 - t0) * 1e9) }'
 }
+# Times since the epoch leave awk with printf "%.6f": its default format, %.6g, would round them
+# to ten thousand seconds, and a wait could last an hour.
 sleep_until() { local wait; wait=$(awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { d = t - now; print (d > 0 ? d : 0) }'); sleep "$wait"; }
 # A moment d seconds after t, to the microsecond: awk's print keeps six digits, which turns an
 # epoch time into a moment up to an hour away.
 after() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.6f", t + d }'; }
+
+threads() { local t=(/proc/"$1"/task/*); echo "${#t[@]}"; }
+
+# Threads a second after the first frame: the game's timers need none of their own.
+note "threads of the bare window"
+"$bare" 2>"$work/bare.log" &
+game_pid=$!
+xdotool search --sync --onlyvisible --name '^Bare window' >/dev/null
+sleep 1
+bare_threads=$(threads "$game_pid")
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
 
 note "CPU of the game process while it waits: idle, falling, spawn delay"
 "$game" 2>"$work/game.log" &
@@ -151,6 +166,7 @@ game_pid=$!
 window=$(xdotool search --sync --onlyvisible --name '^Kelmora' | head -1)
 sleep 1
 idle_pct=$(cpu_percent "$game_pid" 5)
+game_threads=$(threads "$game_pid")
 # Start, as the player clicks it; the first piece falls at level 0 for 24 s before it lands.
 xdotool mousemove --window "$window" 56 528 click 1
 sleep 1
@@ -200,8 +216,8 @@ row() {
 f1() { awk -v v="$1" 'BEGIN { printf "%.1f", v }'; }
 f2() { awk -v v="$1" 'BEGIN { printf "%.2f", v }'; }
 f0() { awk -v v="$1" 'BEGIN { printf "%.0f", v }'; }
-frame_limit=$(awk -v b="$bare_ms" 'BEGIN { print 1.25 * b }')
-memory_limit=$(awk -v b="$bare_mb" 'BEGIN { print b + 10 }')
+frame_limit=$(awk -v b="$bare_ms" 'BEGIN { print 1.10 * b }')
+memory_limit=$(awk -v b="$bare_mb" 'BEGIN { print b + 5 }')
 
 echo "Kelmora benchmarks, $(date -u +%Y-%m-%d), $(nproc) × $(lscpu | sed -n 's/^Model name: *//p' | head -1), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), Xvfb $DISPLAY"
 echo
@@ -218,5 +234,6 @@ row "CPU idle before Start (game process)" "$idle_pct" "$(f2 "$idle_pct") %" "< 
 row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1
-row "Start to first painted frame, median of $runs" "$game_ms" "$(f1 "$game_ms") ms" "≤ 1.25 × peer = $(f1 "$frame_limit") ms" "bare window $(f1 "$bare_ms") ms" "<=" "$frame_limit"
-row "Peak memory (max RSS), median of $runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 10 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
+row "Start to first painted frame, median of $runs" "$game_ms" "$(f1 "$game_ms") ms" "≤ 1.10 × peer = $(f1 "$frame_limit") ms" "bare window $(f1 "$bare_ms") ms" "<=" "$frame_limit"
+row "Peak memory (max RSS), median of $runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
+row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"

@@ -3,6 +3,8 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <cmath>
 
 namespace kelmora {
 namespace {
@@ -41,16 +43,20 @@ void SegmentDigitWidget::resizeEvent(QResizeEvent* event) {
 void SegmentDigitWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), m_resolveColour(m_control.BackColor()));
-    // Choice: a segment is a one-pixel aliased line at any screen scale, the crisp look of the
-    // design; Qt rounds the fractional end points to pixels.
+    // Choice: a segment is an aliased line, the crisp look of the design, one design pixel wide:
+    // round(ratio) device pixels, at least one, so the digits keep their weight on any screen.
+    // Its ends lie at the centres of the design pixels that hold them, so at every ratio the
+    // stroke covers the device pixels of the design pixels it covers at ratio 1. The ratio is
+    // the one the painter draws at (the widget's may be ahead of it, see QtGameWindow).
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = std::max(1, static_cast<int>(std::lround(painter.deviceTransform().m11())));
+    auto centre = [](float twips) { return std::floor(twips / kTwipsPerPixel) + 0.5; };
     for (const SegmentLine& segment : m_control.Segments()) {
         if (!segment.Visible) continue;
-        QPen pen(m_resolveColour(segment.BorderColor), 1, Qt::SolidLine);
+        QPen pen(m_resolveColour(segment.BorderColor), width, Qt::SolidLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        painter.drawLine(QLineF(segment.X1 / kTwipsPerPixel, segment.Y1 / kTwipsPerPixel, segment.X2 / kTwipsPerPixel,
-                                segment.Y2 / kTwipsPerPixel));
+        painter.drawLine(QLineF(centre(segment.X1), centre(segment.Y1), centre(segment.X2), centre(segment.Y2)));
     }
 }
 

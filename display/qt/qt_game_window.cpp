@@ -1,8 +1,10 @@
 #include "display/qt/qt_game_window.h"
 
+#include <sys/mman.h>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -19,6 +21,43 @@ namespace {
 // edges, so boxes that share an edge value tile with no gap and no overlap.
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
+}
+
+// An image for the surface whose pages are all mapped at once. Choice: faulting the 1.8 MB of a
+// new image in page by page, on its first fill, took about half a millisecond more of the
+// start-up than mapping it whole (MAP_POPULATE); elsewhere it is a plain image.
+QImage NewSurfaceImage(QSize size) {
+#ifdef MAP_POPULATE
+    struct Mapping {
+        void* address;
+        std::size_t bytes;
+    };
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (address != MAP_FAILED) {
+        auto unmap = [](void* info) {
+            const Mapping* mapping = static_cast<Mapping*>(info);
+            munmap(mapping->address, mapping->bytes);
+            delete mapping;
+        };
+        return QImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+                      unmap, new Mapping{address, bytes});
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
+// Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
+// its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly
+// the two device pixels of its logical pixel; at 1.5 it is two pixels wide and still meets the
+// well's fills without covering any of them.
+QRect WallDeviceRect(const WallLine& line, qreal ratio) {
+    const int width = std::max(1, static_cast<int>(std::lround(ratio)));
+    const int right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
+    const int bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
+    const int left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
+    const int top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 }  // namespace
 
@@ -41,38 +80,42 @@ QtGameWindow::QtGameWindow()
     // The window sees every key first, whatever child has the focus.
     for (QObject* child : children()) child->installEventFilter(this);
 
-    CreateSurface();
+    CreateSurface(devicePixelRatioF());
     m_form.Form_Load();
 }
 
 QtGameWindow::~QtGameWindow() = default;
 
-void QtGameWindow::CreateSurface() {
-    const qreal ratio = devicePixelRatioF();
-    m_surface = QImage(QSize(width(), height()) * ratio, QImage::Format_RGB32);
-    m_surface.setDevicePixelRatio(ratio);
+void QtGameWindow::CreateSurface(qreal ratio) {
+    // The image itself stays at ratio 1 and the window keeps the ratio: QPainter copies an image
+    // of ratio 1 drawn at a whole device pixel line by line (see paintEvent).
+    m_ratio = ratio;
+    m_surface = NewSurfaceImage(QSize(width(), height()) * ratio);
     m_surface.fill(ToQRgb(m_backColor));
     m_surfaceIsNew = true;
 }
 
 void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const qreal ratio = m_surface.devicePixelRatio();
+    const qreal ratio = m_ratio;
     const int left = std::max(0, ToDevice(std::min(x1, x2), ratio));
     const int right = std::min(m_surface.width(), ToDevice(std::max(x1, x2), ratio));
     const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
     const int bottom = std::min(m_surface.height(), ToDevice(std::max(y1, y2), ratio));
     if (left >= right || top >= bottom) return;
-    const QRgb rgb = ToQRgb(colour);
-    for (int y = top; y < bottom; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
-        std::fill(line + left, line + right, rgb);
-    }
+    FillDevice(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQRgb(colour));
     // Only the filled region is repainted, on the next pass of the event loop.
     if (!m_inPaint) {
         const int logicalLeft = static_cast<int>(std::floor(left / ratio));
         const int logicalTop = static_cast<int>(std::floor(top / ratio));
         update(QRect(QPoint(logicalLeft, logicalTop), QPoint(static_cast<int>(std::ceil(right / ratio)) - 1,
                                                              static_cast<int>(std::ceil(bottom / ratio)) - 1)));
+    }
+}
+
+void QtGameWindow::FillDevice(const QRect& rect, QRgb rgb) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
+        std::fill(line + rect.left(), line + rect.right() + 1, rgb);
     }
 }
 
@@ -83,27 +126,38 @@ void QtGameWindow::SetBackColor(ColourWord colour) {
 }
 
 void QtGameWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // Choice: the surface follows the ratio this paint draws at, the painter's, rather than the
+    // widget's: after a live change of a Wayland output's scale, Qt 6.4 gives the widget the new
+    // ratio while the window's buffer, and so the painter, keeps the old one.
+    const qreal ratio = painter.deviceTransform().m11();
     m_inPaint = true;
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
     // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
-    if (m_surface.devicePixelRatio() != devicePixelRatioF()) CreateSurface();
+    if (m_ratio != ratio) CreateSurface(ratio);
     if (m_surfaceIsNew) {
         m_surfaceIsNew = false;
         m_form.Form_Paint();
     }
     m_inPaint = false;
 
-    QPainter painter(this);
-    const QRect exposed = event->rect();
-    const qreal ratio = m_surface.devicePixelRatio();
-    painter.drawImage(
-        QRectF(exposed), m_surface,
-        QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
-    // The walls are one-pixel lines, one pixel outside the well, so no fill ever reaches them.
-    for (const WallLine& line : kWallLines) {
-        const QPoint from(ToPixels(line.x1), ToPixels(line.y1));
-        const QPoint to(ToPixels(line.x2), ToPixels(line.y2));
-        painter.fillRect(QRect(from, to), ToQColor(kWallColour));
+    // The walls lie outside the well, so no fill ever reaches them; a new background clears
+    // them, and they go back onto the surface here before it is shown.
+    for (const WallLine& line : kWallLines) FillDevice(WallDeviceRect(line, ratio), ToQRgb(kWallColour));
+
+    // The surface goes to the screen one device pixel to one, also at a fractional ratio, where
+    // a logical rectangle has no whole device edges. Choice: one rectangle of the region to
+    // repaint at a time: clipped to a rectangle, QPainter copies the image line by line, where
+    // under the region's complex clip (the window minus its opaque children) its blend hands
+    // every large paint to a pool of worker threads, eight more threads for the first frame.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    for (const QRect& logical : event->region()) {
+        const QPoint from(static_cast<int>(std::floor(logical.x() * ratio)),
+                          static_cast<int>(std::floor(logical.y() * ratio)));
+        const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)),
+                        static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)));
+        painter.setClipRect(QRect(from, to - QPoint(1, 1)));
+        painter.drawImage(QPoint(0, 0), m_surface);
     }
 }
 

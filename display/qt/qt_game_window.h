@@ -67,10 +67,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void CreateSurface();
+    void CreateSurface(qreal ratio);
+    void FillDevice(const QRect& rect, QRgb rgb);  // rect in device pixels, inside the surface
     void ReleaseHeldKeys();
 
-    QImage m_surface;
+    QImage m_surface;   // device pixels
+    qreal m_ratio = 1;  // device pixels per logical pixel of the surface
     ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;

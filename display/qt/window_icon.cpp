@@ -1,8 +1,13 @@
 #include "display/qt/window_icon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImageReader>
+#include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 namespace kelmora {
 
@@ -17,5 +22,27 @@ QIcon WindowIcon() {
     }
     return icon;
 }
+
+namespace {
+// Watches the window for its first paint, then sets the icon on the next pass of the event
+// loop, after that paint has been flushed to the screen, and goes.
+class IconAfterFirstPaint final : public QObject {
+public:
+    explicit IconAfterFirstPaint(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(WindowIcon());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void SetWindowIconAfterFirstPaint(QWidget& window) { new IconAfterFirstPaint(window); }
 
 }  // namespace kelmora

@@ -338,32 +338,12 @@ class Session:
         return self
 
     def _start(self):
-        read_end, write_end = os.pipe()
-        # -displayfd: the server takes a free display and tells its number, so parallel runs
-        # never share one.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.xvfb_log, stderr=self.xvfb_log,
-            preexec_fn=_end_with_the_test)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            data = os.read(read_end, 64) if ready else b""
-            if not data:
-                os.close(read_end)
-                raise CheckFailed("Xvfb did not start: " + self._log_tail(self.xvfb_log))
-            number += data
-        os.close(read_end)
-
+        display = self._start_xvfb("1024x768x24")
         runtime = os.path.join(self.tmp.name, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = {key: value for key, value in os.environ.items()
                     if not key.startswith("QT_") and key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        self.env.update(DISPLAY=":" + number.decode().strip(), QT_QPA_PLATFORM="xcb",
-                        XDG_RUNTIME_DIR=runtime)
+        self.env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
         self.game = subprocess.Popen([self.game_path], env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=self.game_log, stderr=self.game_log, preexec_fn=_end_with_the_test)
 
@@ -380,9 +360,35 @@ class Session:
             if time.monotonic() > deadline:
                 raise CheckFailed(f"no visible window titled {TITLE!r} within 10 s")
             time.sleep(0.05)
+        self._wait_first_paint()
+
+    def _wait_first_paint(self):
         # Something shows once the first paint has begun; the rest of it follows at once.
         self.wait_for("anything drawn in the window", lambda s: s.rgb.count(0) < len(s.rgb), 5)
         time.sleep(0.3)
+
+    def _start_xvfb(self, screen):
+        """Starts the X server with one screen of that size; returns its DISPLAY."""
+        read_end, write_end = os.pipe()
+        # -displayfd: the server takes a free display and tells its number, so parallel runs
+        # never share one.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-dpi", "96",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.xvfb_log, stderr=self.xvfb_log,
+            preexec_fn=_end_with_the_test)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            data = os.read(read_end, 64) if ready else b""
+            if not data:
+                os.close(read_end)
+                raise CheckFailed("Xvfb did not start: " + self._log_tail(self.xvfb_log))
+            number += data
+        os.close(read_end)
+        return ":" + number.decode().strip()
 
     def __exit__(self, *exc):
         for process in (self.game, self.xvfb):
@@ -523,19 +529,25 @@ def play_to_game_over(session, stack, timeout=45.0):
         shot, stack = soft_drop(session)
 
 
-def run(test, name):
-    """The body of a test script: the game's path is the one argument."""
+X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick"}
+
+
+def run(test, name, session_class=None, tools=X_TOOLS):
+    """The body of a test script: the game's path is the one argument. The session class
+    (default Session) starts what the test plays on; tools maps the programs it needs to
+    their packages."""
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, lambda number, frame: sys.exit(128 + number))
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} <path of the built game>")
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
-        print("SKIPPED: not installed: " + ", ".join(missing) + " (packages xvfb, xdotool, imagemagick)")
+        print("SKIPPED: not installed: " + ", ".join(missing)
+              + " (packages " + ", ".join(sorted({tools[tool] for tool in missing})) + ")")
         sys.exit(SKIPPED)
     started = time.monotonic()
     try:
-        with Session(os.path.abspath(sys.argv[1]), name) as session:
+        with (session_class or Session)(os.path.abspath(sys.argv[1]), name) as session:
             test(session)
     except CheckFailed as failure:
         print(f"FAILED after {time.monotonic() - started:.1f} s: {failure}")

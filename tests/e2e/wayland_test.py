@@ -1,0 +1,416 @@
+#!/usr/bin/env python3
+"""The game on a real Wayland compositor: sway with its X11 backend nested in this test's own
+Xvfb, the game on Qt's wayland platform. Keys and clicks go to sway's X11 window, which sway
+hands on as Wayland input; screenshots are of that window. Covered: the window's app_id, title
+and size, the player's keys and the pause (also on a Russian layout), and an output at scale 2,
+where every line is two device pixels wide and the window reads as at scale 1.
+
+sway refuses to run as root: as root, sway and the game run as the user nobody, with a runtime
+folder of their own. Xvfb is started without -auth, so that user can reach it."""
+
+import json
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import controls_test
+from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed, Session, Shot,
+                          _end_with_the_test, falling_piece, offset_from, piece_offset, play_to_game_over, run,
+                          score_row_text, show_changes, show_score)
+
+APP_ID = "org.kelmora.Kelmora"
+OUTPUT = "X11-1"
+# Device pixels of sway's output (its X window): at scale 2 it is 850 x 600, and the window fits.
+OUTPUT_SIZE = (1700, 1200)
+SWAY_CONFIG = f"""output {OUTPUT} mode {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]} position 0 0 scale 1
+default_border none
+default_floating_border none
+focus_follows_mouse no
+xwayland disable
+"""
+TOOLS = {**X_TOOLS, "sway": "sway", "swaymsg": "sway", "setpriv": "util-linux"}
+
+# The walls in design pixels (a design pixel is 15 twips): columns 279 and 497 from row 72 to
+# row 553, and the floor along row 553.
+WALLS = {"left wall": [(279, y) for y in range(72, 554)],
+         "right wall": [(497, y) for y in range(72, 554)],
+         "floor": [(x, 553) for x in range(279, 498)]}
+
+# Where the horizontal bars of each digit are measured, in the digit's 1320-unit design box:
+# (x, y) on the top, centre and bottom bars, each 180 units away from every slanted segment.
+BAR_POINTS = {"top": (720, 60), "center": (480, 660), "bottom": (600, 1260)}
+
+
+class WaylandSession(Session):
+    """sway on its own Xvfb, the game as a Wayland client of it; use with `with`."""
+
+    def _start(self):
+        self.sway = None
+        self.scale = 1
+        display = self._start_xvfb(f"{OUTPUT_SIZE[0] + 100}x{OUTPUT_SIZE[1] + 100}x24")
+        self.sway_log = open(os.path.join(self.tmp.name, "sway.log"), "wb")
+
+        # The runtime folder must belong to the user the compositor runs as, so it lies outside
+        # this test's private folder.
+        self.runtime = tempfile.mkdtemp(prefix="kelmora-wayland-")
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.runtime, nobody.pw_uid, nobody.pw_gid)
+            # --pdeathsig after the change of user: a change of user clears the one set before.
+            self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
+                            "--pdeathsig", "TERM", "--"]
+        else:
+            self.as_user = []
+        if subprocess.run(self.as_user + ["test", "-x", self.game_path]).returncode != 0:
+            raise CheckFailed(f"the user sway runs as cannot run {self.game_path}: every folder on its path must "
+                              "be searchable and the program readable and executable by others")
+        config = os.path.join(self.runtime, "sway.conf")
+        with open(config, "w") as out:
+            out.write(SWAY_CONFIG)
+        os.chmod(config, 0o644)
+
+        base = {"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime}
+        self.sway = subprocess.Popen(
+            self.as_user + ["sway", "--config", config],
+            env={**base, "DISPLAY": display, "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
+                 "WLR_LIBINPUT_NO_DEVICES": "1"},
+            stdin=subprocess.DEVNULL, stdout=self.sway_log, stderr=self.sway_log, preexec_fn=_end_with_the_test)
+        wayland, ipc = self._wait_sway_sockets()
+
+        self.env = {key: value for key, value in os.environ.items()
+                    if not key.startswith("QT_") and key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
+        self.env.update(DISPLAY=display, SWAYSOCK=ipc)
+        self.window = self._sway_x_window()
+        self.game_env = {**base, "WAYLAND_DISPLAY": wayland, "QT_QPA_PLATFORM": "wayland"}
+        self._start_game()
+
+    def _start_game(self):
+        self.game = subprocess.Popen(self.as_user + [self.game_path], env=self.game_env, stdin=subprocess.DEVNULL,
+                                     stdout=self.game_log, stderr=self.game_log, preexec_fn=_end_with_the_test)
+        deadline = time.monotonic() + 10
+        while (node := self.game_node()) is None:
+            self._check_alive()
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"no window with app_id {APP_ID} in sway within 10 s")
+            time.sleep(0.05)
+        self.place(node)
+        self._xdotool("windowfocus", "--sync", self.window)
+        self._wait_first_paint()
+
+    def restart_game(self):
+        """Closes the game and starts it again, on the outputs as they are now."""
+        self.game.terminate()
+        self.game.wait(5)
+        deadline = time.monotonic() + 5
+        while self.game_node() is not None:
+            if time.monotonic() > deadline:
+                raise CheckFailed("the window stayed in sway after the game ended")
+            time.sleep(0.05)
+        self._start_game()
+
+    def _wait_sway_sockets(self):
+        deadline = time.monotonic() + 10
+        while True:
+            if self.sway.poll() is not None:
+                raise CheckFailed(f"sway exited with status {self.sway.returncode}: " + self._log_tail(self.sway_log))
+            names = os.listdir(self.runtime)
+            wayland = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
+            ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
+            if wayland and ipc:
+                return wayland[0], os.path.join(self.runtime, ipc[0])
+            if time.monotonic() > deadline:
+                raise CheckFailed("sway made no Wayland socket within 10 s: " + self._log_tail(self.sway_log))
+            time.sleep(0.05)
+
+    def _sway_x_window(self):
+        """The X window of sway's output: the one top-level window of the X server with its size."""
+        deadline = time.monotonic() + 10
+        while True:
+            tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True,
+                                  text=True).stdout
+            found = re.findall(rf"^\s+(0x[0-9a-f]+) .*\s{OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]}\+0\+0", tree, re.MULTILINE)
+            if len(found) == 1:
+                return found[0]
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"not one X window of sway's output within 10 s: {tree}")
+            time.sleep(0.05)
+
+    def __exit__(self, *exc):
+        # The client first, then its compositor; the base class ends the X server.
+        for process in (self.game, self.sway):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(3)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if getattr(self, "sway_log", None):
+            self.sway_log.close()
+        if getattr(self, "runtime", None):
+            shutil.rmtree(self.runtime, ignore_errors=True)
+        return super().__exit__(*exc)
+
+    # sway
+
+    def swaymsg(self, *command, kind="command"):
+        result = subprocess.run(["swaymsg", "--raw", "-t", kind, *([" ".join(command)] if command else [])],
+                                env=self.env, capture_output=True, text=True)
+        try:
+            reply = json.loads(result.stdout)
+        except json.JSONDecodeError:
+            raise CheckFailed(f"swaymsg {' '.join(command)}: {result.stdout} {result.stderr}")
+        if kind == "command" and not all(part.get("success") for part in reply):
+            raise CheckFailed(f"sway refused {' '.join(command)!r}: {reply}")
+        return reply
+
+    def game_node(self):
+        def walk(node):
+            if node.get("app_id") == APP_ID:
+                yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from walk(child)
+        found = list(walk(self.swaymsg(kind="get_tree")))
+        return found[0] if len(found) == 1 else None
+
+    def place(self, node=None):
+        """Reads where the window lies on the output, in logical pixels."""
+        node = node or self.game_node()
+        self.origin = (node["rect"]["x"], node["rect"]["y"])
+
+    def at(self, x, y):
+        """A point of the window's client area, in device pixels of sway's X window."""
+        return round((self.origin[0] + x) * self.scale), round((self.origin[1] + y) * self.scale)
+
+    # Looking: the client area at the output's scale, and a design-pixel view of it
+
+    def full_shot(self):
+        self._check_alive()
+        before = time.monotonic()
+        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True).stdout
+        after = time.monotonic()
+        try:
+            screen = Shot(ppm, (before + after) / 2)
+        except (ValueError, IndexError):
+            self._check_alive()
+            raise CheckFailed("import gave no screenshot of sway's window")
+        x0, y0 = self.at(0, 0)
+        width, height = round(CLIENT_SIZE[0] * self.scale), round(CLIENT_SIZE[1] * self.scale)
+        rows = [screen.rgb[3 * ((y0 + y) * screen.width + x0):3 * ((y0 + y) * screen.width + x0 + width)]
+                for y in range(height)]
+        return Shot(b"P6 %d %d 255\n" % (width, height) + b"".join(rows), screen.when)
+
+    def shot(self):
+        """The window in design pixels: each read at the device pixel that holds its centre."""
+        self.full = self.full_shot()
+        if self.scale == 1:
+            self.last = self.full
+            return self.last
+        full, scale = self.full, self.scale
+        xs = [int((x + 0.5) * scale) for x in range(CLIENT_SIZE[0])]
+        rows = []
+        for y in range(CLIENT_SIZE[1]):
+            line = full.rgb[3 * full.width * int((y + 0.5) * scale):]
+            rows.append(b"".join(line[3 * x:3 * x + 3] for x in xs))
+        self.last = Shot(b"P6 %d %d 255\n" % CLIENT_SIZE + b"".join(rows), full.when)
+        return self.last
+
+    # Acting
+
+    def click_start(self):
+        x, y = self.at(56, 528)
+        self._xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        clicked = time.monotonic()
+        # Away from the button, still over the window.
+        x, y = self.at(650, 520)
+        self._xdotool("mousemove", "--window", self.window, str(x), str(y))
+        return clicked
+
+
+def line_widths(s):
+    """Device-pixel widths of the walls and of every lit horizontal segment bar, from the last
+    full screenshot: {name: set of widths}."""
+    full, scale = s.full, s.scale
+
+    def lit(x, y):
+        return sum(full.pixel(x, y)) > 384
+
+    def run_through(x, y, dx, dy, reach):
+        """Length of the lit run through (x, y) along (dx, dy), looking `reach` pixels either way
+        for its first lit pixel; 0 when none is lit."""
+        for k in sorted(range(-reach, reach + 1), key=abs):
+            if lit(x + k * dx, y + k * dy):
+                x, y = x + k * dx, y + k * dy
+                break
+        else:
+            return 0
+        length = 1
+        for sign in (1, -1):
+            step = 1
+            while lit(x + sign * step * dx, y + sign * step * dy):
+                step += 1
+                length += 1
+        return length
+
+    def device(v):
+        return int((v + 0.5) * scale)
+
+    widths = {
+        "left wall": {run_through(device(279), device(y), 1, 0, 2) for y in (100, 300, 500)},
+        "right wall": {run_through(device(497), device(y), 1, 0, 2) for y in (100, 300, 500)},
+        "floor": {run_through(device(x), device(553), 0, 1, 2) for x in (300, 390, 480)},
+        "segment bars": set(),
+    }
+    unit = 735 / 1320 / 15
+    for left in (32 + 48 * k for k in range(15)):
+        for bx, by in BAR_POINTS.values():
+            x, y = int((left + bx * unit) * scale), int((8 + by * unit) * scale)
+            width = run_through(x, y, 0, 1, 3 * round(scale))
+            if width:
+                widths["segment bars"].add(width)
+    return widths
+
+
+def check_lines(s, width):
+    widths = line_widths(s)
+    for name, seen in widths.items():
+        s.check(seen == {width}, f"at scale {s.scale} the {name} are {sorted(seen)} device pixels wide, "
+                                 f"expected {width}", s.full)
+
+
+def check_walls(s, shot):
+    for name, points in WALLS.items():
+        wrong = [p for p in points if shot.pixel(*p) != WHITE]
+        s.check(not wrong, f"{name} not white at {len(wrong)} design pixels, first {wrong[:3]}", shot)
+
+
+def check_keys_move_and_turn(s, layout):
+    """On the falling piece: J and L move it, I turns it and O turns it back, P pauses and P
+    goes on; the piece is whole and of one kind throughout."""
+    shot, (kind, cells) = s.wait_for("a falling piece", lambda sh: falling_piece(sh, {}), 1.5, seen=show_changes({}))
+    s.check(offset_from(cells, SPAWN[kind]) is not None, f"kind {kind} is not in its entry shape: {sorted(cells)}", shot)
+
+    def stands(dx, placement, what):
+        return s.wait_for(f"{what} ({layout})",
+                          lambda sh: (m := piece_offset(sh, {}, kind, placement)) and m[0] == dx and m, 1.5,
+                          seen=show_changes({}))
+    start = offset_from(cells, SPAWN[kind])[0]
+    s.keys("j")
+    stands(start - 1, SPAWN[kind], "the piece one column left after J")
+    s.keys("l")
+    stands(start, SPAWN[kind], "the piece back after L")
+    s.keys("i")
+    stands(start, TURNED_I[kind], f"kind {kind} turned by I")
+    s.keys("o")
+    shot, _ = stands(start, SPAWN[kind], f"kind {kind} turned back by O")
+    s.keys("p")
+    s.wait_for(f"the well covered after P ({layout})", lambda sh: sh.well_black(), 1.0)
+    s.keys("p")
+    s.wait_for(f"the piece again after the second P ({layout})", lambda sh: falling_piece(sh, {}), 1.0,
+               seen=show_changes({}))
+
+
+def test(s):
+    node = s.game_node()
+    s.check(node["shell"] == "xdg_shell", f"the window came up through {node['shell']}, not as a Wayland client")
+    s.check(node["name"] == TITLE, f"window title {node['name']!r}")
+    size = (node["window_rect"]["width"], node["window_rect"]["height"])
+    s.check(size == CLIENT_SIZE, f"client area {size} logical pixels, expected {CLIENT_SIZE}")
+    outputs = s.swaymsg(kind="get_outputs")
+    s.check([o["scale"] for o in outputs] == [1.0], f"output scales {[o['scale'] for o in outputs]}")
+
+    shot = s.shot()
+    s.check(shot.well_black() and shot.start_visible(), "the idle window shows no empty well or no Start", shot)
+    check_walls(s, shot)
+    s.check(shot.score_row() == score_row_text(0), f"the idle score row reads {shot.score_row()!r}", shot)
+    check_lines(s, 1)
+
+    # Start, moves against the walls, turns, the pause, the soft drop and its points, GAME OVER
+    # and a new game: the same play as on X11.
+    controls_test.test(s)
+
+    # The keys act by their positions also on a layout whose letters are not Latin.
+    s.swaymsg("input", "type:keyboard", "xkb_layout", "ru")
+    layouts = {i.get("xkb_active_layout_name") for i in s.swaymsg(kind="get_inputs") if i["type"] == "keyboard"}
+    s.check(layouts == {"Russian"}, f"keyboard layouts {layouts} after switching to ru")
+    check_keys_move_and_turn(s, "Russian layout")
+    before = play_to_game_over(s, {})
+    before, _ = s.wait_for("Start after GAME OVER", lambda sh: sh.start_visible(), 1.0)
+    time.sleep(0.3)
+    before = s.shot()
+
+    # The output goes to scale 2 under the running game. Qt 6.4 keeps the window's buffer at
+    # scale 1 and sway scales it up: lines are two device pixels, and the window reads as before.
+    s.swaymsg("output", OUTPUT, "scale", "2")
+    s.swaymsg(f'[app_id="{APP_ID}"]', "move", "position", "20", "20")
+    s.scale = 2
+    s.place()
+    s.check(s.origin == (20, 20), f"the window lies at {s.origin} after the move")
+    s.wait_for("the window at twice its size", lambda sh: line_widths(s)["left wall"] == {2}, 3.0)
+    time.sleep(0.3)
+    check_reads_as(s, before)
+    # What the game draws now keeps that size: a new game's score digits too.
+    clicked = s.click_start()
+    s.wait_for("the first piece after the change of scale", lambda sh: falling_piece(sh, {}), 1.0, since=clicked,
+               seen=show_changes({}))
+    s.wait_for("a score of 2 after a row of gravity", lambda sh: sh.score_row() == score_row_text(2), 2.0,
+               seen=show_score)
+    check_lines(s, 2)
+
+    # Started on an output at scale 2, the game draws at twice the pixels itself.
+    s.restart_game()
+    shot = s.shot()
+    s.check(drawn_at_twice(s.full), "at scale 2 the window is drawn at scale 1 and scaled up", s.full)
+    check_lines(s, 2)
+    check_walls(s, shot)
+    s.check(shot.well_black() and shot.start_visible(), "no empty well or no Start at scale 2", shot)
+    s.check(shot.score_row() == score_row_text(0), f"the idle score row reads {shot.score_row()!r} at scale 2", shot)
+    clicked = s.click_start()
+    shot, (kind, cells) = s.wait_for("the first piece at scale 2", lambda sh: falling_piece(sh, {}), 1.0,
+                                     since=clicked, seen=show_changes({}))
+    check_keys_move_and_turn(s, "Russian layout, scale 2")
+    check_lines(s, 2)
+    before = play_to_game_over(s, {})
+    time.sleep(0.3)
+    before = s.shot()
+    check_lines(s, 2)
+
+    # And back at scale 1 the window reads as before.
+    s.swaymsg("output", OUTPUT, "scale", "1")
+    s.scale = 1
+    s.place()
+    s.wait_for("the window at scale 1", lambda sh: line_widths(s)["left wall"] == {1}, 3.0)
+    time.sleep(0.3)
+    check_reads_as(s, before)
+
+
+def check_reads_as(s, before):
+    """The window reads as in the shot before: well, walls, score row, preview, messages."""
+    after = s.shot()
+    check_lines(s, round(s.scale))
+    check_walls(s, after)
+    s.check(after.cells() == before.cells(), f"the well reads otherwise at scale {s.scale}", after)
+    s.check(after.score_row() == before.score_row(),
+            f"the score row reads {after.score_row()!r} at scale {s.scale}, {before.score_row()!r} before", after)
+    s.check(after.preview() == before.preview(), f"the preview shows {after.preview()}, before {before.preview()}",
+            after)
+    s.check([after.text_shown(k) for k in range(4)] == [before.text_shown(k) for k in range(4)]
+            and after.start_visible() == before.start_visible(), "the messages or Start changed", after)
+
+
+def drawn_at_twice(full):
+    """Whether a shot at scale 2 has detail finer than two device pixels: an image drawn at
+    scale 1 and scaled up by two has every aligned 2 x 2 block in one colour. Read over the key
+    help's text, whose edges the font smooths."""
+    x0, y0, x1, y1 = (2 * v for v in (520, 112, 777, 201))
+    return any(len({full.pixel(x, y), full.pixel(x + 1, y), full.pixel(x, y + 1), full.pixel(x + 1, y + 1)}) > 1
+               for y in range(y0, y1, 2) for x in range(x0, x1, 2))
+
+
+if __name__ == "__main__":
+    run(test, "e2e_wayland", WaylandSession, TOOLS)

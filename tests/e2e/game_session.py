@@ -308,6 +308,18 @@ def settled(shot):
     return {pos: code for pos, code in shot.cells().items() if code}
 
 
+def end_process(process):
+    """Asks a process that is still running to end, and kills it if it has not within 3 s."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(3)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def _end_with_the_test():
     """Runs in each child before it starts: the child gets SIGTERM when the test process dies,
     also when it is killed outright (a CTest timeout)."""
@@ -392,13 +404,7 @@ class Session:
 
     def __exit__(self, *exc):
         for process in (self.game, self.xvfb):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process)
         self.xvfb_log.close()
         self.game_log.close()
         self.tmp.cleanup()

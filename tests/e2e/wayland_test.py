@@ -18,19 +18,25 @@ import tempfile
 import time
 
 import controls_test
-from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed, Session, Shot,
-                          _end_with_the_test, falling_piece, offset_from, piece_offset, play_to_game_over, run,
-                          score_row_text, show_changes, show_score)
+from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed,
+                          Session, Shot, end_process, _end_with_the_test, falling_piece,
+                          offset_from, piece_offset, play_to_game_over, run, score_row_text,
+                          show_changes, show_score)
 
 APP_ID = "org.kelmora.Kelmora"
 OUTPUT = "X11-1"
 # Device pixels of sway's output (its X window): at scale 2 it is 850 x 600, and the window fits.
 OUTPUT_SIZE = (1700, 1200)
+# K is held through a whole soft drop, which on sway, with a frame of the compositor between
+# shots, can outlast the 600 ms after which sway's keyboards begin to repeat: a repeated K would
+# then drop the next piece too, and the well would not stand still. A longer delay keeps the
+# repeat out of the play, as on the X server.
 SWAY_CONFIG = f"""output {OUTPUT} mode {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]} position 0 0 scale 1
 default_border none
 default_floating_border none
 focus_follows_mouse no
 xwayland disable
+input type:keyboard repeat_delay 2000
 """
 TOOLS = {**X_TOOLS, "sway": "sway", "swaymsg": "sway", "setpriv": "util-linux"}
 
@@ -142,13 +148,7 @@ class WaylandSession(Session):
     def __exit__(self, *exc):
         # The client first, then its compositor; the base class ends the X server.
         for process in (self.game, self.sway):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_process(process)
         if getattr(self, "sway_log", None):
             self.sway_log.close()
         if getattr(self, "runtime", None):

@@ -72,8 +72,12 @@ class WaylandSession(Session):
         else:
             self.as_user = []
         if subprocess.run(self.as_user + ["test", "-x", self.game_path]).returncode != 0:
-            raise CheckFailed(f"the user sway runs as cannot run {self.game_path}: every folder on its path must "
-                              "be searchable and the program readable and executable by others")
+            # nobody may not reach the build tree (under /root, say): a copy of the program, which
+            # holds everything but the system's libraries, in sway's own folder.
+            program = os.path.join(self.runtime, "kelmora")
+            shutil.copy(self.game_path, program)
+            os.chmod(program, 0o755)
+            self.game_path = program
         config = os.path.join(self.runtime, "sway.conf")
         with open(config, "w") as out:
             out.write(SWAY_CONFIG)

@@ -423,17 +423,21 @@ class Session:
     # Looking
 
     def shot(self):
+        self.last = self.import_window("the window")
+        return self.last
+
+    def import_window(self, what):
+        """A screenshot of self.window, stamped with the middle of the time it took."""
         self._check_alive()
         before = time.monotonic()
         ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
                              env=self.env, capture_output=True).stdout
         after = time.monotonic()
         try:
-            self.last = Shot(ppm, (before + after) / 2)
+            return Shot(ppm, (before + after) / 2)
         except (ValueError, IndexError):
             self._check_alive()
-            raise CheckFailed("import gave no screenshot of the window")
-        return self.last
+            raise CheckFailed(f"import gave no screenshot of {what}")
 
     def wait_for(self, what, test, timeout, since=None, seen=None):
         """Screenshots until test(shot) is truthy; (shot, value). Fails after the timeout,

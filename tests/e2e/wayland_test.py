@@ -193,16 +193,7 @@ class WaylandSession(Session):
     # Looking: the client area at the output's scale, and a design-pixel view of it
 
     def full_shot(self):
-        self._check_alive()
-        before = time.monotonic()
-        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
-                             env=self.env, capture_output=True).stdout
-        after = time.monotonic()
-        try:
-            screen = Shot(ppm, (before + after) / 2)
-        except (ValueError, IndexError):
-            self._check_alive()
-            raise CheckFailed("import gave no screenshot of sway's window")
+        screen = self.import_window("sway's window")
         x0, y0 = self.at(0, 0)
         width, height = round(CLIENT_SIZE[0] * self.scale), round(CLIENT_SIZE[1] * self.scale)
         rows = [screen.rgb[3 * ((y0 + y) * screen.width + x0):3 * ((y0 + y) * screen.width + x0 + width)]

@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     // If the X server or the compositor goes away later, Qt says so and exits with 1 itself.
 
     // Lets docks match the window to the installed launcher entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelmora.Kelmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELMORA_APP_ID));
     kelmora::QtGameWindow window;
     kelmora::SetWindowIconAfterFirstPaint(window);
     window.show();

@@ -23,7 +23,7 @@ struct QtGame {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
     }
-    // The window as it appears on the screen, in logical pixels.
+    // The window as the screen shows it, in device pixels (logical ones at ratio 1).
     QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     QtGameWindow window;

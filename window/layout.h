@@ -85,8 +85,6 @@ constexpr bool LabelsStandAtTheirIds() {
 }
 static_assert(LabelsStandAtTheirIds(), "a window finds each label at its id's row");
 
-constexpr const LabelLayout& LabelLayoutOf(LabelId id) { return kLabels[static_cast<std::size_t>(id)]; }
-
 inline constexpr Rect kStartButtonRect{240, 7680, 1215, 495};
 inline constexpr std::string_view kStartButtonCaption = "Start";
 

@@ -1,6 +1,5 @@
 #include "display/qt/qt_game_window.h"
 
-#include <sys/mman.h>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +12,10 @@
 #include "display/qt/colours.h"
 #include "display/qt/key_codes.h"
 #include "engine/frmOnePlayer.h"
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace kelmora {
 

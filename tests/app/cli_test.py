@@ -313,7 +313,7 @@ def main():
                                         text=True, preexec_fn=_child_setup)
                 try:
                     deadline = time.monotonic() + 15
-                    while not sway.has_window("org.kelmora.Kelmora"):
+                    while not sway.has_window(os.environ["KELMORA_APP_ID"]):
                         check_running(game)
                         check(time.monotonic() < deadline, "no game window on sway within 15 s")
                         time.sleep(0.05)

@@ -23,7 +23,7 @@ from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, C
                           offset_from, piece_offset, play_to_game_over, run, score_row_text,
                           show_changes, show_score)
 
-APP_ID = "org.kelmora.Kelmora"
+APP_ID = os.environ["KELMORA_APP_ID"]  # the launcher entry's id, from CMake
 OUTPUT = "X11-1"
 # Device pixels of sway's output (its X window): at scale 2 it is 850 x 600, and the window fits.
 OUTPUT_SIZE = (1700, 1200)

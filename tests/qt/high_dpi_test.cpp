@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "display/qt/qt_game_window.h"
 #include "engine/frmOnePlayer.h"
+#include "harness/offscreen.h"
+#include "harness/qt_game.h"
 
 namespace kelmora {
 namespace {
@@ -41,10 +42,8 @@ constexpr QRgb kGreen = qRgb(0, 255, 0);
 
 // A window showing a bit of everything that is not text: cells of two colours, the preview, a
 // score that lights every segment of eight of the digits, and the separators.
-struct Scene {
+struct Scene : harness::QtGame {
     Scene() {
-        window.show();
-        QApplication::processEvents();
         for (std::int32_t x = 1; x <= 9; ++x)
             for (std::int32_t y = 1; y <= 26; ++y) form.FillCell(x, y, (x + y) % 2 == 0 ? 0x000000FF : 0x0000FF00);
         form.NextKind = 3;
@@ -53,11 +52,6 @@ struct Scene {
         form.RefreshScore();
         QApplication::processEvents();
     }
-    // The window as the screen shows it, in device pixels.
-    QImage Screen() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    QtGameWindow window;
-    frmOnePlayer& form = window.Form();
 };
 
 // Rectangles that hold text (the labels and the Start button), in design pixels: the font and
@@ -224,7 +218,7 @@ TEST(HighDpi, TheWindowIsTheWindowAtRatioOneScaledWithinOneDevicePixel) {
 }  // namespace kelmora
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kelmora::harness::DefaultToOffscreen();
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-scene") == 0) {
         kelmora::Scene scene;

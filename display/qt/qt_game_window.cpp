@@ -13,10 +13,6 @@
 #include "display/qt/key_codes.h"
 #include "engine/frmOnePlayer.h"
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
-
 namespace kelmora {
 
 namespace {
@@ -24,30 +20,6 @@ namespace {
 // edges, so boxes that share an edge value tile with no gap and no overlap.
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
-}
-
-// An image for the surface whose pages are all mapped at once. Choice: faulting the 1.8 MB of a
-// new image in page by page, on its first fill, took about half a millisecond more of the
-// start-up than mapping it whole (MAP_POPULATE); elsewhere it is a plain image.
-QImage NewSurfaceImage(QSize size) {
-#ifdef MAP_POPULATE
-    struct Mapping {
-        void* address;
-        std::size_t bytes;
-    };
-    const std::size_t bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
-    void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (address != MAP_FAILED) {
-        auto unmap = [](void* info) {
-            const Mapping* mapping = static_cast<Mapping*>(info);
-            munmap(mapping->address, mapping->bytes);
-            delete mapping;
-        };
-        return QImage(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
-                      unmap, new Mapping{address, bytes});
-    }
-#endif
-    return QImage(size, QImage::Format_RGB32);
 }
 
 // Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
@@ -90,22 +62,20 @@ QtGameWindow::QtGameWindow()
 QtGameWindow::~QtGameWindow() = default;
 
 void QtGameWindow::CreateSurface(qreal ratio) {
-    // The image itself stays at ratio 1 and the window keeps the ratio: QPainter copies an image
-    // of ratio 1 drawn at a whole device pixel line by line (see paintEvent).
+    // The picture is in device pixels and the window keeps the ratio (see paintEvent).
     m_ratio = ratio;
-    m_surface = NewSurfaceImage(QSize(width(), height()) * ratio);
-    m_surface.fill(ToQRgb(m_backColor));
+    m_surface = TiledImage(QSize(width(), height()) * ratio, ToQRgb(m_backColor));
     m_surfaceIsNew = true;
 }
 
 void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
     const qreal ratio = m_ratio;
     const int left = std::max(0, ToDevice(std::min(x1, x2), ratio));
-    const int right = std::min(m_surface.width(), ToDevice(std::max(x1, x2), ratio));
+    const int right = std::min(m_surface.Size().width(), ToDevice(std::max(x1, x2), ratio));
     const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
-    const int bottom = std::min(m_surface.height(), ToDevice(std::max(y1, y2), ratio));
+    const int bottom = std::min(m_surface.Size().height(), ToDevice(std::max(y1, y2), ratio));
     if (left >= right || top >= bottom) return;
-    FillDevice(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQRgb(colour));
+    m_surface.Fill(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQRgb(colour));
     // Only the filled region is repainted, on the next pass of the event loop.
     if (!m_inPaint) {
         const int logicalLeft = static_cast<int>(std::floor(left / ratio));
@@ -115,16 +85,9 @@ void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colou
     }
 }
 
-void QtGameWindow::FillDevice(const QRect& rect, QRgb rgb) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_surface.scanLine(y));
-        std::fill(line + rect.left(), line + rect.right() + 1, rgb);
-    }
-}
-
 void QtGameWindow::SetBackColor(ColourWord colour) {
     m_backColor = colour;
-    m_surface.fill(ToQRgb(colour));
+    m_surface.FillAll(ToQRgb(colour));
     if (!m_inPaint) update();
 }
 
@@ -146,11 +109,11 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
 
     // The walls lie outside the well, so no fill ever reaches them; a new background clears
     // them, and they go back onto the surface here before it is shown.
-    for (const WallLine& line : kWallLines) FillDevice(WallDeviceRect(line, ratio), ToQRgb(kWallColour));
+    for (const WallLine& line : kWallLines) m_surface.Fill(WallDeviceRect(line, ratio), ToQRgb(kWallColour));
 
     // The surface goes to the screen one device pixel to one, also at a fractional ratio, where
     // a logical rectangle has no whole device edges. Choice: one rectangle of the region to
-    // repaint at a time: clipped to a rectangle, QPainter copies the image line by line, where
+    // repaint at a time: clipped to a rectangle, QPainter fills and copies line by line, where
     // under the region's complex clip (the window minus its opaque children) its blend hands
     // every large paint to a pool of worker threads, eight more threads for the first frame.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
@@ -159,8 +122,9 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
                           static_cast<int>(std::floor(logical.y() * ratio)));
         const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)),
                         static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)));
-        painter.setClipRect(QRect(from, to - QPoint(1, 1)));
-        painter.drawImage(QPoint(0, 0), m_surface);
+        const QRect device(from, to - QPoint(1, 1));
+        painter.setClipRect(device);
+        m_surface.Draw(painter, device);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "display/qt/qt_controls.h"
+#include "display/qt/tiled_image.h"
 #include "display/std_random.h"
 #include "display/window_controls.h"
 #include "engine/frmOnePlayer.h"
@@ -50,8 +51,8 @@ public:
     void SetBackColor(ColourWord colour) override;
 
     // What the surface holds, for tests and benchmarks: one pixel in device pixels.
-    QRgb SurfacePixel(int x, int y) const { return m_surface.pixel(x, y); }
-    const QImage& SurfaceImage() const { return m_surface; }
+    QRgb SurfacePixel(int x, int y) const { return m_surface.Pixel(x, y); }
+    QImage SurfaceImage() const { return m_surface.ToImage(); }
     QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
     ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
     QtButton& StartButton() { return m_controls.cmdStart; }
@@ -68,11 +69,10 @@ protected:
 
 private:
     void CreateSurface(qreal ratio);
-    void FillDevice(const QRect& rect, QRgb rgb);  // rect in device pixels, inside the surface
     void ReleaseHeldKeys();
 
-    QImage m_surface;   // device pixels
-    qreal m_ratio = 1;  // device pixels per logical pixel of the surface
+    TiledImage m_surface;  // device pixels
+    qreal m_ratio = 1;     // device pixels per logical pixel of the surface
     ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;

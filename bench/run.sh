@@ -96,14 +96,19 @@ run_micro offscreen '^(SoftDropRate|GravityInterval)/' "$work/offscreen"
 # A frame counts once the window shows what its first paint draws: for the game a white wall
 # pixel beside a black well pixel, for both the face of the button at the same place. The bare
 # window runs twice over: as it is, and with the game's labels (--labels), which tells the cost
-# of the text from the cost of the rest.
+# of the text from the cost of the rest. Start-up times of one program move by a tenth and more
+# from run to run, and drift over seconds; the three run in rounds, and each round gives the
+# game's time over its peer's. The figure is the median of those ratios over many rounds: it
+# cancels the drift, and spreads little more than half as much as the ratio of the medians.
 game_frame=(792x566 279,300=ffffff 388,300=000000 20,520=fafafa)
 bare_frame=(792x566 400,300=efefef 20,520=fafafa)
-runs=25
+runs=60
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median over the rounds of one program's time over another's: line i of each file is round i.
+ratio_median() { paste "$1" "$2" | awk '{ print $1 / $2 }' | median; }
 
-note "start-up to first frame and peak memory: $runs runs of each, interleaved"
+note "start-up to first frame and peak memory: $runs rounds of the three programs"
 "$first_frame" "${game_frame[@]}" -- "$game" >/dev/null
 "$first_frame" "${bare_frame[@]}" -- "$bare" >/dev/null
 programs=(game bare labels)
@@ -125,6 +130,8 @@ done
 game_ms=$(median <"$work/game.ms")
 bare_ms=$(median <"$work/bare.ms")
 labels_ms=$(median <"$work/labels.ms")
+game_over_bare=$(ratio_median "$work/game.ms" "$work/bare.ms")
+game_over_labels=$(ratio_median "$work/game.ms" "$work/labels.ms")
 game_mb=$(median <"$work/game.rss" | awk '{ print $1 * 1024 / 1e6 }')
 bare_mb=$(median <"$work/bare.rss" | awk '{ print $1 * 1024 / 1e6 }')
 
@@ -225,8 +232,6 @@ row() {
 f1() { awk -v v="$1" 'BEGIN { printf "%.1f", v }'; }
 f2() { awk -v v="$1" 'BEGIN { printf "%.2f", v }'; }
 f0() { awk -v v="$1" 'BEGIN { printf "%.0f", v }'; }
-frame_limit=$(awk -v b="$bare_ms" 'BEGIN { print 1.10 * b }')
-labels_limit=$(awk -v b="$labels_ms" 'BEGIN { print 1.10 * b }')
 memory_limit=$(awk -v b="$bare_mb" 'BEGIN { print b + 5 }')
 
 echo "Kelmora benchmarks, $(date -u +%Y-%m-%d), $(nproc) × $(lscpu | sed -n 's/^Model name: *//p' | head -1), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), Xvfb $DISPLAY"
@@ -244,7 +249,7 @@ row "CPU idle before Start (game process)" "$idle_pct" "$(f2 "$idle_pct") %" "< 
 row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1
-row "Start to first painted frame, median of $runs" "$game_ms" "$(f1 "$game_ms") ms" "≤ 1.10 × peer = $(f1 "$frame_limit") ms" "bare window $(f1 "$bare_ms") ms" "<=" "$frame_limit"
-row "Start to first painted frame, beside the bare window with the game's labels" "$game_ms" "$(f1 "$game_ms") ms" "≤ 1.10 × peer = $(f1 "$labels_limit") ms" "bare window with labels $(f1 "$labels_ms") ms" "<=" "$labels_limit"
-row "Peak memory (max RSS), median of $runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
+row "Start to first painted frame, $runs rounds: median time; median of the rounds' ratios" "$game_over_bare" "$(f1 "$game_ms") ms; $(f2 "$game_over_bare") × peer" "≤ 1.10 × peer" "bare window $(f1 "$bare_ms") ms" "<=" 1.10
+row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.10 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.10
+row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"

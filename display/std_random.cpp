@@ -1,12 +1,18 @@
 #include "display/std_random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace kelmora {
 
 // Every bit of the time of day goes into the seed, so two Starts a fraction of a second apart
-// still deal different pieces.
-void StdRandom::Seed(float seed) { m_engine.seed(std::bit_cast<std::uint32_t>(seed)); }
+// still deal different pieces. The bits are copied, as std::bit_cast would, which the web
+// build's library lacks.
+void StdRandom::Seed(float seed) {
+    static_assert(sizeof(std::uint32_t) == sizeof(float));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &seed, sizeof bits);
+    m_engine.seed(bits);
+}
 
 float StdRandom::Next() {
     // 24 random bits scaled by 2^-24: exact in single precision and never 1.

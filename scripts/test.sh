@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+scripts/web.sh --build-only
 # A test registered without a timeout of its own gets this one, so that no hang outlasts a minute.
 ctest --test-dir "${KELMORA_BUILD:-build}" --output-on-failure -j "$(nproc)" --timeout 60 "$@"

@@ -1,0 +1,37 @@
+#pragma once
+// Twips to the canvas's device pixels: the rule the Qt window uses, so that the page's fills
+// and walls land on the same pixels.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "window/layout.h"
+
+namespace kelmora {
+
+// A half-open rectangle of device pixels.
+struct DeviceRect {
+    std::int32_t left, top, right, bottom;
+};
+
+// Choice: a fill covers the half-open pixel range between its rounded edges, so boxes that
+// share an edge value tile with no gap and no overlap.
+inline std::int32_t ToDevice(float twips, double ratio) {
+    return static_cast<std::int32_t>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
+}
+
+// A line of the design is round(ratio) device pixels wide, at least one, and ends where its
+// one logical pixel ends, on the well's side for the walls.
+inline std::int32_t LineWidth(double ratio) { return std::max<std::int32_t>(1, std::lround(ratio)); }
+
+inline DeviceRect WallDeviceRect(const WallLine& line, double ratio) {
+    const std::int32_t width = LineWidth(ratio);
+    const std::int32_t right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
+    const std::int32_t bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
+    const std::int32_t left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
+    const std::int32_t top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
+    return {left, top, right, bottom};
+}
+
+}  // namespace kelmora

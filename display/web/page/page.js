@@ -1,0 +1,146 @@
+// The page side of the web window (display/web/web_game_window.cpp): it paints what the C++
+// window tells it to and queues the player's input for it, and decides nothing of the game.
+// emcc puts it in front of its own script, which then loads the game's .wasm.
+'use strict';
+
+var Kelmora = {
+  // The kinds of input, as PageInput in page_calls.h.
+  KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5,
+
+  client: document.getElementById('client'),
+  surface: null,
+  labels: [],
+  digits: [],
+  button: null,
+  input: [],
+  live: false, // the game runs and may be called
+  held: false, // the game sleeps: input is only queued
+  timeout: 0,
+  lastColour: -1,
+
+  css: function (colour) {
+    return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
+  },
+
+  createSurface: function (width, height, colour) {
+    const canvas = document.getElementById('surface');
+    canvas.width = width; // a new backing store, blank
+    canvas.height = height;
+    Kelmora.surface = canvas.getContext('2d', {alpha: false});
+    Kelmora.lastColour = -1;
+    Kelmora.fill(0, 0, width, height, colour);
+  },
+
+  fill: function (left, top, width, height, colour) {
+    const surface = Kelmora.surface;
+    if (colour !== Kelmora.lastColour) {
+      surface.fillStyle = Kelmora.css(colour);
+      Kelmora.lastColour = colour;
+    }
+    surface.fillRect(left, top, width, height); // whole device pixels: no edge is blended
+  },
+
+  place: function (element, left, top, width, height) {
+    const style = element.style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    style.width = width + 'px';
+    style.height = height + 'px';
+    Kelmora.client.appendChild(element);
+  },
+
+  createLabel: function (index, id, left, top, width, height, alignRight, fontPixels, fontFamily) {
+    const label = document.createElement('div');
+    label.id = id;
+    label.className = 'label';
+    label.style.textAlign = alignRight ? 'right' : 'left';
+    label.style.font = fontPixels + 'px ' + fontFamily + ', sans-serif';
+    Kelmora.place(label, left, top, width, height);
+    Kelmora.labels[index] = label;
+  },
+
+  createButton: function (left, top, width, height, caption) {
+    const button = document.createElement('button');
+    button.id = 'cmdStart';
+    button.type = 'button';
+    button.textContent = caption;
+    // The game's keys belong to the page: the button never takes the keyboard focus, so Space
+    // or Enter cannot click it again.
+    button.tabIndex = -1;
+    button.addEventListener('mousedown', function (e) { e.preventDefault(); });
+    button.addEventListener('click', function () {
+      button.blur();
+      Kelmora.post(Kelmora.START_CLICK, 0);
+    });
+    Kelmora.place(button, left, top, width, height);
+    Kelmora.button = button;
+  },
+
+  createDigit: function (order, left, top, width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.className = 'digit';
+    Kelmora.place(canvas, left, top, width, height);
+    Kelmora.digits[order] = {canvas: canvas, context: canvas.getContext('2d', {alpha: false})};
+  },
+
+  post: function (kind, code) {
+    Kelmora.input.push((kind << 16) | code);
+    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
+  },
+
+  wakeAfter: function (delayMs) {
+    clearTimeout(Kelmora.timeout);
+    Kelmora.timeout = delayMs < 0 ? 0 : setTimeout(function () {
+      Kelmora.timeout = 0;
+      Module._kelmora_wake();
+    }, delayMs);
+  },
+
+  ready: function () {
+    Kelmora.live = true;
+    document.documentElement.dataset.state = 'ready';
+  },
+
+  fail: function () {
+    if (document.documentElement.dataset.state === 'failed') return;
+    document.documentElement.dataset.state = 'failed';
+    document.getElementById('failure').hidden = false;
+  },
+
+  // The letter a key's position carries on a US keyboard, whatever the layout: KeyJ is J.
+  letter: function (e) {
+    return /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) : 0;
+  },
+
+  // A zoom or a move to a screen of another pixel ratio needs a new surface.
+  watchRatio: function () {
+    matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function () {
+      Kelmora.post(Kelmora.NEW_SURFACE, 0);
+      Kelmora.watchRatio();
+    }, {once: true});
+  },
+};
+
+window.addEventListener('keydown', function (e) {
+  const code = Kelmora.letter(e);
+  // Choice: with Ctrl, Alt or Meta a letter is the browser's shortcut, not the game's key.
+  if (code === 0 || e.ctrlKey || e.altKey || e.metaKey) return;
+  e.preventDefault();
+  Kelmora.post(Kelmora.KEY_DOWN, code);
+});
+window.addEventListener('keyup', function (e) {
+  const code = Kelmora.letter(e);
+  if (code !== 0) Kelmora.post(Kelmora.KEY_UP, code);
+});
+// Decision 10: a key held while the page loses the keyboard or is hidden counts as released.
+window.addEventListener('blur', function () { Kelmora.post(Kelmora.RELEASE_KEYS, 0); });
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.RELEASE_KEYS, 0);
+});
+// A canvas whose backing store the browser dropped comes back blank.
+document.getElementById('surface').addEventListener('contextrestored', function () {
+  Kelmora.post(Kelmora.NEW_SURFACE, 0);
+});
+Kelmora.watchRatio();
+
+Module['onAbort'] = Kelmora.fail;

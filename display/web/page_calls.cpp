@@ -1,0 +1,66 @@
+// The page's side of each call of page_calls.h: the page object `Kelmora` (page/page.js) does the
+// painting and the queueing; these forward to it.
+
+#include "display/web/page_calls.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, kelmora_surface_create, (std::int32_t width, std::int32_t height, std::uint32_t colour), {
+    Kelmora.createSurface(width, height, colour);
+});
+EM_JS(void, kelmora_surface_fill, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::uint32_t colour), {
+    Kelmora.fill(left, top, width, height, colour);
+});
+EM_JS(double, kelmora_device_pixel_ratio, (), {
+    return window.devicePixelRatio || 1;
+});
+EM_JS(void, kelmora_label_create, (std::int32_t index, const char* name, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily), {
+    Kelmora.createLabel(index, UTF8ToString(name), left, top, width, height, alignRight, fontPixels, UTF8ToString(fontFamily));
+});
+EM_JS(void, kelmora_label_caption, (std::int32_t index, const char* text, std::int32_t length), {
+    Kelmora.labels[index].textContent = UTF8ToString(text, length);
+});
+EM_JS(void, kelmora_label_colours, (std::int32_t index, std::uint32_t back, std::uint32_t fore), {
+    const style = Kelmora.labels[index].style;
+    style.backgroundColor = Kelmora.css(back);
+    style.color = Kelmora.css(fore);
+});
+EM_JS(void, kelmora_button_create, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, const char* caption), {
+    Kelmora.createButton(left, top, width, height, UTF8ToString(caption));
+});
+EM_JS(void, kelmora_button_visible, (std::int32_t visible), {
+    Kelmora.button.hidden = !visible;
+});
+EM_JS(void, kelmora_digit_create, (std::int32_t order, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height), {
+    Kelmora.createDigit(order, left, top, width, height);
+});
+EM_JS(void, kelmora_digit_resize, (std::int32_t order, std::int32_t width, std::int32_t height), {
+    const canvas = Kelmora.digits[order].canvas;
+    canvas.width = width;
+    canvas.height = height;
+});
+EM_JS(void, kelmora_digit_paint, (std::int32_t order, const std::uint32_t* pixels, std::int32_t width, std::int32_t height), {
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    Kelmora.digits[order].context.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+EM_JS(std::int32_t, kelmora_input_count, (), {
+    return Kelmora.input.length;
+});
+EM_JS(std::int32_t, kelmora_input_take, (), {
+    return Kelmora.input.length > 0 ? Kelmora.input.shift() : -1;
+});
+EM_JS(void, kelmora_input_hold, (std::int32_t held), {
+    Kelmora.held = held !== 0;
+});
+EM_JS(void, kelmora_wake_after, (std::int32_t delayMs), {
+    Kelmora.wakeAfter(delayMs);
+});
+EM_JS(double, kelmora_time_of_day, (), {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+EM_JS(void, kelmora_ready, (), {
+    Kelmora.ready();
+});
+// clang-format on

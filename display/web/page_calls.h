@@ -1,0 +1,52 @@
+#pragma once
+// What the C++ window asks of its page, one call per platform operation (page_calls.cpp holds
+// their JavaScript). Places and sizes are CSS pixels unless named device pixels; colours are
+// resolved 0x00BBGGRR words.
+
+#include <cstdint>
+
+extern "C" {
+
+// The surface canvas gets a new backing store of width x height device pixels, in one colour.
+void kelmora_surface_create(std::int32_t width, std::int32_t height, std::uint32_t colour);
+// A half-open rectangle of device pixels on the surface.
+void kelmora_surface_fill(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                          std::uint32_t colour);
+double kelmora_device_pixel_ratio();
+
+void kelmora_label_create(std::int32_t index, const char* name, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily);
+void kelmora_label_caption(std::int32_t index, const char* text, std::int32_t length);
+void kelmora_label_colours(std::int32_t index, std::uint32_t back, std::uint32_t fore);
+
+void kelmora_button_create(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                           const char* caption);
+void kelmora_button_visible(std::int32_t visible);
+
+// A digit's canvas at its place, and the device pixels of its backing store.
+void kelmora_digit_create(std::int32_t order, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height);
+void kelmora_digit_resize(std::int32_t order, std::int32_t width, std::int32_t height);
+// The digit's picture: width x height pixels of four bytes (red, green, blue, alpha).
+void kelmora_digit_paint(std::int32_t order, const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
+
+// The input the page has queued: how much, and the oldest, as kind << 16 | key code (-1: none).
+std::int32_t kelmora_input_count();
+std::int32_t kelmora_input_take();
+// While held, input is only queued: the C++ side sleeps and must not be called.
+void kelmora_input_hold(std::int32_t held);
+
+// Calls kelmora_wake() once, after `delayMs` (never earlier); a negative delay calls nothing.
+void kelmora_wake_after(std::int32_t delayMs);
+// Seconds since the local midnight, from the browser's clock.
+double kelmora_time_of_day();
+// The first frame is drawn.
+void kelmora_ready();
+}
+
+namespace kelmora {
+
+// The kinds of input the page queues.
+enum class PageInput : std::int32_t { KeyDown = 1, KeyUp = 2, StartClick = 3, ReleaseKeys = 4, NewSurface = 5 };
+
+}  // namespace kelmora

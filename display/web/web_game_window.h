@@ -1,0 +1,119 @@
+#pragma once
+// The game's window in a browser page: the surface canvas, the labels, the button and the
+// fifteen digit canvases of the page, the two timers on the page's monotonic clock, and the
+// page's queued input turned into calls of the form's handlers. It decides no rule of the game.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "controls/segment_digit/ctl_sport.h"
+#include "display/std_random.h"
+#include "display/web/tick_scheduler.h"
+#include "display/window_controls.h"
+#include "engine/frmOnePlayer.h"
+#include "window/layout.h"
+#include "window/window_layer.h"
+
+namespace kelmora {
+
+class WebLabel final : public Label {
+public:
+    WebLabel(const LabelLayout& layout);
+    void SetCaption(std::string_view text) override;
+    void SetBackColor(ColourWord colour) override;
+    void SetForeColor(ColourWord colour) override;
+
+private:
+    std::int32_t m_index;
+    ColourWord m_back, m_fore;
+};
+
+class WebButton final : public Button {
+public:
+    explicit WebButton(std::function<void()> onClick);
+    void SetVisible(bool visible) override;
+    void Click() const { m_onClick(); }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// Makes the page's controls; the timers tick on the window's scheduler.
+struct WebControlKit {
+    using TimerControl = ScheduledTimer;
+    using ButtonControl = WebButton;
+    using LabelControl = WebLabel;
+
+    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
+    }
+    WebButton MakeButton(std::function<void()> onClick) const { return WebButton(std::move(onClick)); }
+    WebLabel MakeLabel(const LabelLayout& layout) const { return WebLabel(layout); }
+
+    TickScheduler& scheduler;
+};
+
+// One digit's canvas: it repaints when the window flushes, once however often the control
+// changed meanwhile.
+class WebDigit final : public SportHost {
+public:
+    void Attach(ctlSport& control, std::int32_t order);
+    void PropertyChanged(std::string_view) override {}
+    void Repaint() override { m_dirty = true; }
+    void Paint(double ratio, std::vector<std::uint32_t>& pixels);
+    bool Dirty() const { return m_dirty; }
+    // Its backing store at `ratio`; the canvas is blank until the next paint.
+    void Resize(double ratio);
+
+private:
+    ctlSport* m_control = nullptr;
+    std::int32_t m_order = 0;
+    std::int32_t m_width = 0, m_height = 0;  // device pixels
+    bool m_dirty = true;
+};
+
+// The window creates its controls, then the game on them, and raises the game's Load event.
+class WebGameWindow final : public Surface, public Clock, public EventPump {
+public:
+    WebGameWindow();
+    WebGameWindow(const WebGameWindow&) = delete;
+    WebGameWindow& operator=(const WebGameWindow&) = delete;
+
+    // The page's entries: its timeout fell due; it queued input.
+    void Wake();
+    void DeliverInput();
+
+    void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
+    void SetBackColor(ColourWord colour) override;
+    float TimeOfDay() override;
+    void WaitOneSecond() override;
+    void ProcessPendingEvents() override;
+
+private:
+    void CreateSurface();
+    void DrawWalls();
+    void Deliver(std::int32_t count);
+    void ReleaseHeldKeys();
+    void PaintDigits();
+    // Before the page regains control: the digits' pictures, and the next wake.
+    void Settle();
+
+    TickScheduler m_scheduler;
+    double m_ratio = 1;                      // device pixels per CSS pixel of the surface
+    std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels
+    ColourWord m_backColor = kWindowBackColor;
+    // Letter codes that went down here and have not come up.
+    std::bitset<128> m_keysDown;
+    std::vector<std::uint32_t> m_digitPixels;
+
+    StdRandom m_random;
+    WindowControls<WebControlKit> m_controls;
+    std::array<WebDigit, kScoreRowLeftToRight.size()> m_digits;
+    frmOnePlayer m_form;
+};
+
+}  // namespace kelmora

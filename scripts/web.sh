@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the game's web page with Debian's emscripten into ${KELMORA_BUILD:-build}/web/site and,
+# without --build-only, serves that folder on 127.0.0.1 (KELMORA_WEB_PORT, or a free port).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_only=false
+case "${1:-}" in
+  --build-only) build_only=true ;;
+  "") ;;
+  *) echo "usage: scripts/web.sh [--build-only]" >&2; exit 2 ;;
+esac
+command -v emcmake >/dev/null 2>&1 || scripts/install-deps.sh
+# emcc's JavaScript tools need Debian's node modules (acorn), which a node other than Debian's,
+# first on PATH, does not look for.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+build=${KELMORA_BUILD:-build}/web
+[[ -f "$build/CMakeCache.txt" ]] || emcmake cmake -S . -B "$build" -G Ninja -DKELMORA_WEB=ON
+[[ -z "${KELMORA_WERROR:-}" ]] || cmake -S . -B "$build" -DKELMORA_WARNINGS_AS_ERRORS="$KELMORA_WERROR" >/dev/null
+cmake --build "$build"
+$build_only && exit 0
+
+site=$build/site
+port=${KELMORA_WEB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
+echo "Kelmora: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"

@@ -24,7 +24,7 @@ struct Picture {
 
 // An aliased line `thickness` device pixels wide: along its major axis every device pixel whose
 // centre lies within the line and its square caps, across it `thickness` pixels centred on the
-// line. At ratio 1 that is the one-pixel line through the pixel centres, ends included.
+// line. At ratio 1 that is the one-pixel line from end to end, ends included, as Qt draws it.
 void DrawLine(Picture& picture, double x1, double y1, double x2, double y2, std::int32_t thickness,
               std::uint32_t pixel) {
     const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
@@ -38,9 +38,16 @@ void DrawLine(Picture& picture, double x1, double y1, double x2, double y2, std:
     const auto first = static_cast<std::int32_t>(std::ceil(a1 - half - 0.5));
     const auto last = static_cast<std::int32_t>(std::ceil(a2 + half - 0.5)) - 1;
     for (std::int32_t a = first; a <= last; ++a) {
-        const double t = a2 > a1 ? std::clamp((a + 0.5 - a1) / (a2 - a1), 0.0, 1.0) : 0.0;
+        // Sampled at the pixel's leading edge, as Qt's aliased lines are, so that at ratio 1 a
+        // slanted segment steps on the same rows as in the Qt window.
+        const double t = a2 > a1 ? std::clamp((a - a1) / (a2 - a1), 0.0, 1.0) : 0.0;
         const auto m0 = static_cast<std::int32_t>(std::floor(m1 + t * (m2 - m1) - half + 0.5));
-        for (std::int32_t m = m0; m < m0 + thickness; ++m) xMajor ? picture.Set(a, m, pixel) : picture.Set(m, a, pixel);
+        for (std::int32_t m = m0; m < m0 + thickness; ++m) {
+            if (xMajor)
+                picture.Set(a, m, pixel);
+            else
+                picture.Set(m, a, pixel);
+        }
     }
 }
 }  // namespace

@@ -143,4 +143,17 @@ document.getElementById('surface').addEventListener('contextrestored', function 
 });
 Kelmora.watchRatio();
 
+// The page fetches and starts the game itself, so that every way the .wasm can fail to arrive
+// (no server, a missing file, a page opened from disk) ends in the one sentence of #failure.
+Module['instantiateWasm'] = function (imports, receiveInstance) {
+  fetch('kelmora.wasm', {credentials: 'same-origin'})
+    .then(function (response) {
+      if (!response.ok) throw new Error('kelmora.wasm: HTTP ' + response.status);
+      return response.arrayBuffer();
+    })
+    .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+    .then(function (result) { receiveInstance(result.instance, result.module); })
+    .catch(Kelmora.fail);
+  return {};
+};
 Module['onAbort'] = Kelmora.fail;

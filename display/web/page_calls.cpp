@@ -15,8 +15,8 @@ EM_JS(void, kelmora_surface_fill, (std::int32_t left, std::int32_t top, std::int
 EM_JS(double, kelmora_device_pixel_ratio, (), {
     return window.devicePixelRatio || 1;
 });
-EM_JS(void, kelmora_label_create, (std::int32_t index, const char* name, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily), {
-    Kelmora.createLabel(index, UTF8ToString(name), left, top, width, height, alignRight, fontPixels, UTF8ToString(fontFamily));
+EM_JS(void, kelmora_label_create, (std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily, std::int32_t fontFamilyLength), {
+    Kelmora.createLabel(index, UTF8ToString(id, idLength), left, top, width, height, alignRight, fontPixels, UTF8ToString(fontFamily, fontFamilyLength));
 });
 EM_JS(void, kelmora_label_caption, (std::int32_t index, const char* text, std::int32_t length), {
     Kelmora.labels[index].textContent = UTF8ToString(text, length);
@@ -26,8 +26,8 @@ EM_JS(void, kelmora_label_colours, (std::int32_t index, std::uint32_t back, std:
     style.backgroundColor = Kelmora.css(back);
     style.color = Kelmora.css(fore);
 });
-EM_JS(void, kelmora_button_create, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, const char* caption), {
-    Kelmora.createButton(left, top, width, height, UTF8ToString(caption));
+EM_JS(void, kelmora_button_create, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, const char* caption, std::int32_t captionLength), {
+    Kelmora.createButton(left, top, width, height, UTF8ToString(caption, captionLength));
 });
 EM_JS(void, kelmora_button_visible, (std::int32_t visible), {
     Kelmora.button.hidden = !visible;

@@ -14,13 +14,15 @@ void kelmora_surface_fill(std::int32_t left, std::int32_t top, std::int32_t widt
                           std::uint32_t colour);
 double kelmora_device_pixel_ratio();
 
-void kelmora_label_create(std::int32_t index, const char* name, std::int32_t left, std::int32_t top, std::int32_t width,
-                          std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily);
+// Texts are UTF-8 bytes and their count.
+void kelmora_label_create(std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left,
+                          std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight,
+                          double fontPixels, const char* fontFamily, std::int32_t fontFamilyLength);
 void kelmora_label_caption(std::int32_t index, const char* text, std::int32_t length);
 void kelmora_label_colours(std::int32_t index, std::uint32_t back, std::uint32_t fore);
 
 void kelmora_button_create(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                           const char* caption);
+                           const char* caption, std::int32_t captionLength);
 void kelmora_button_visible(std::int32_t visible);
 
 // A digit's canvas at its place, and the device pixels of its backing store.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "display/web/device_pixels.h"
@@ -26,18 +27,12 @@ constexpr std::int32_t kWaitMs = 1000;
 WebLabel::WebLabel(const LabelLayout& layout)
     : m_index(static_cast<std::int32_t>(layout.id)), m_back(layout.backColor), m_fore(layout.foreColor) {
     // The page names it as the layout does, without the parentheses of an indexed group.
-    std::array<char, 32> id{};
-    std::size_t length = 0;
-    for (char c : layout.name)
-        if (c != '(' && c != ')' && length + 1 < id.size()) id[length++] = c;
-    const std::array<char, 16> family = [] {
-        std::array<char, 16> text{};
-        std::copy(kLabelFontFamily.begin(), kLabelFontFamily.end(), text.begin());
-        return text;
-    }();
-    kelmora_label_create(m_index, id.data(), ToPixels(layout.rect.left), ToPixels(layout.rect.top),
-                         ToPixels(layout.rect.width), ToPixels(layout.rect.height), layout.align == Align::Right,
-                         kLabelFontPixels, family.data());
+    std::string id(layout.name);
+    std::erase_if(id, [](char c) { return c == '(' || c == ')'; });
+    kelmora_label_create(m_index, id.data(), static_cast<std::int32_t>(id.size()), ToPixels(layout.rect.left),
+                         ToPixels(layout.rect.top), ToPixels(layout.rect.width), ToPixels(layout.rect.height),
+                         layout.align == Align::Right, kLabelFontPixels, kLabelFontFamily.data(),
+                         static_cast<std::int32_t>(kLabelFontFamily.size()));
     SetCaption(layout.caption);
     kelmora_label_colours(m_index, ResolvedColour(m_back), ResolvedColour(m_fore));
 }
@@ -57,13 +52,9 @@ void WebLabel::SetForeColor(ColourWord colour) {
 }
 
 WebButton::WebButton(std::function<void()> onClick) : m_onClick(std::move(onClick)) {
-    const std::array<char, 16> caption = [] {
-        std::array<char, 16> text{};
-        std::copy(kStartButtonCaption.begin(), kStartButtonCaption.end(), text.begin());
-        return text;
-    }();
     kelmora_button_create(ToPixels(kStartButtonRect.left), ToPixels(kStartButtonRect.top),
-                          ToPixels(kStartButtonRect.width), ToPixels(kStartButtonRect.height), caption.data());
+                          ToPixels(kStartButtonRect.width), ToPixels(kStartButtonRect.height),
+                          kStartButtonCaption.data(), static_cast<std::int32_t>(kStartButtonCaption.size()));
 }
 
 void WebButton::SetVisible(bool visible) { kelmora_button_visible(visible); }

@@ -1,0 +1,181 @@
+"""The game's design as the page must show it, typed here from the design and never read from
+the game's own files: a page that drew a wrong table would otherwise pass against itself.
+
+Positions are twips (1/1440 inch) from the client area's top-left, 15 to a CSS pixel. At a
+device pixel ratio r an edge of t twips falls on device pixel round(t * r / 15), and a fill covers
+the half-open range between its rounded edges, so neighbouring cells tile with no gap."""
+
+import math
+import struct
+
+TITLE = "Kelmora version 1.21"
+CLIENT_TWIPS = (11880, 8490)
+TWIPS_PER_PIXEL = 15
+CLIENT_SIZE = (792, 566)  # CSS pixels
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+GREY = (128, 128, 128)  # a full row, for the second before it goes
+KIND_COLOURS = {
+    1: (128, 128, 0), 2: (255, 255, 0), 3: (0, 128, 128), 4: (0, 0, 255),
+    5: (255, 0, 255), 6: (255, 0, 0), 7: (0, 255, 0),
+}
+COLOUR_KINDS = {rgb: kind for kind, rgb in KIND_COLOURS.items()}
+
+# Every placement a kind reaches by turns at its entry, as (column, row) cells, rows counted
+# from the floor; the first is where it enters. O turns to the next placement, I to the last.
+PLACEMENTS = {
+    1: (((5, 24), (5, 25), (4, 25), (4, 26)), ((3, 24), (4, 24), (4, 25), (5, 25))),
+    2: (((5, 26), (5, 25), (4, 25), (4, 24)), ((3, 25), (4, 25), (4, 24), (5, 24))),
+    3: (((4, 25), (5, 25), (6, 25), (6, 26)), ((5, 26), (5, 25), (5, 24), (6, 24)),
+        ((6, 25), (5, 25), (4, 25), (4, 24)), ((5, 24), (5, 25), (5, 26), (4, 26))),
+    4: (((4, 26), (4, 25), (5, 25), (6, 25)), ((5, 26), (4, 26), (4, 25), (4, 24)),
+        ((6, 24), (6, 25), (5, 25), (4, 25)), ((5, 24), (6, 24), (6, 25), (6, 26))),
+    5: (((4, 25), (5, 25), (5, 26), (6, 25)), ((5, 26), (5, 25), (6, 25), (5, 24)),
+        ((6, 25), (5, 25), (5, 24), (4, 25)), ((5, 24), (5, 25), (4, 25), (5, 26))),
+    6: (((4, 25), (5, 25), (4, 26), (5, 26)),),
+    7: (((3, 25), (4, 25), (5, 25), (6, 25)), ((5, 26), (5, 25), (5, 24), (5, 23))),
+}
+SPAWN = {kind: frozenset(placements[0]) for kind, placements in PLACEMENTS.items()}
+
+# The well: 9 columns of 360 twips from x 4200, 26 rows over 7400 twips up from y 8280.
+WELL_TWIPS = (4200, 880, 7440, 8280)
+COLUMNS, ROWS = 9, 26
+# The walls, as the design draws them: one design pixel wide, ending on the well's side.
+WALL_LINES = {"left wall": (4185, 1080, 4185, 8295), "right wall": (7455, 1080, 7455, 8295),
+              "floor": (4185, 8295, 7455, 8295)}
+PREVIEW_TWIPS = (320, 6280, 1720, 7360)
+
+# Labels: id, rectangle (left, top, width, height) in twips, caption before the first game,
+# right-aligned or not. Every label is "Arial" 20.25 pt: 27 CSS pixels.
+LABELS = (
+    ("lblLineLabel", (120, 2880, 1215, 495), "Lines", False),
+    ("lblLines", (1560, 2880, 2415, 495), "0", True),
+    ("lblLevelLabel", (120, 4440, 1215, 495), "Level", False),
+    ("lblLevel", (1560, 4440, 2415, 495), "0", True),
+    ("lblNext", (120, 5400, 3615, 495), "Next Piece:", False),
+    ("lblScoring0", (7800, 1680, 3855, 1335), "J = Left, L = Right, K = Down", False),
+    ("lblScoring1", (7800, 3120, 3855, 1335), "I = Rotate, O = Rotate Other way", False),
+    ("lblScoring2", (7800, 4560, 3855, 1335), "", False),
+    ("lblScoring3", (7800, 6000, 3855, 1335), "", False),
+)
+LABEL_FONT_PX = 27
+START_TWIPS = (240, 7680, 1215, 495)
+
+# The score row: fifteen digit controls of 735 twips, left edges 720 apart from 480, top 120.
+# Each shows its glyph with nine straight segments, whose ends are given in the control's own
+# box of 1320 units; a segment is read at a quarter and at three quarters of its length, where
+# no other segment passes close.
+DIGIT_COUNT, DIGIT_LEFT, DIGIT_STEP, DIGIT_TOP, DIGIT_SIZE = 15, 480, 720, 120, 735
+DIGIT_UNITS = 1320
+SEGMENTS = {
+    "top": ((1260, 60), (540, 60)),
+    "topright": ((1260, 60), (1020, 660)),
+    "botright": ((1020, 660), (780, 1260)),
+    "bottom": ((780, 1260), (60, 1260)),
+    "botleft": ((300, 660), (60, 1260)),
+    "topleft": ((540, 60), (300, 660)),
+    "center": ((1020, 660), (300, 660)),
+    "topcenter": ((900, 60), (660, 660)),
+    "botcenter": ((660, 660), (420, 1260)),
+}
+GLYPHS = {
+    frozenset(): " ",
+    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft"}): "0",
+    frozenset({"topcenter", "botcenter"}): "1",
+    frozenset({"top", "topright", "center", "botleft", "bottom"}): "2",
+    frozenset({"top", "topright", "center", "botright", "bottom"}): "3",
+    frozenset({"topleft", "center", "topright", "botright"}): "4",
+    frozenset({"top", "topleft", "center", "botright", "bottom"}): "5",
+    frozenset({"top", "topleft", "center", "botleft", "botright", "bottom"}): "6",
+    frozenset({"top", "topright", "botright"}): "7",
+    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft", "center"}): "8",
+    frozenset({"top", "topleft", "topright", "center", "botright", "bottom"}): "9",
+    frozenset({"botcenter"}): ",",
+    frozenset(SEGMENTS): "#",
+}
+# What each place of the row shows, left to right: a decimal power, or None for a separator,
+# lit once a digit stands to its left.
+PLACE_POWERS = (11, 10, 9, None, 8, 7, 6, None, 5, 4, 3, None, 2, 1, 0)
+
+# The keys by position (KeyboardEvent.code), with the key code a US layout gives each.
+KEYS = {"left": ("KeyJ", 74), "right": ("KeyL", 76), "down": ("KeyK", 75),
+        "turn": ("KeyI", 73), "turn_other": ("KeyO", 79), "pause": ("KeyP", 80)}
+
+
+def score_row_text(score):
+    """The row as the game shows a score below a billion: blank leading places."""
+    text = ""
+    for power in PLACE_POWERS:
+        if power is None:
+            text += "," if text.strip() else " "
+        elif score >= 10 ** power or power == 0:
+            text += str(score // 10 ** power % 10)
+        else:
+            text += " "
+    return text
+
+
+def single(value):
+    """A double as the fill receives it: in single precision."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def device(twips, ratio):
+    """The device pixel edge of a position in twips: rounded half away from zero."""
+    return math.floor(twips * ratio / TWIPS_PER_PIXEL + 0.5)
+
+
+def css(twips):
+    return twips / TWIPS_PER_PIXEL
+
+
+def column_edge(n):
+    return single(n / 9 * 3240 + 4200)
+
+
+def row_edge(m):
+    return single(8280 - m / 26 * 7400)
+
+
+def box(x1, y1, x2, y2, ratio):
+    """A fill of twips (x1, y1)-(x2, y2) as half-open device pixels (left, top, right, bottom)."""
+    xs, ys = sorted((device(x1, ratio), device(x2, ratio))), sorted((device(y1, ratio), device(y2, ratio)))
+    return xs[0], ys[0], xs[1], ys[1]
+
+
+def cell_box(x, y, ratio):
+    return box(column_edge(x - 1), row_edge(y - 1), column_edge(x), row_edge(y), ratio)
+
+
+def row_band(y, ratio):
+    return box(4200, row_edge(y - 1), 7440, row_edge(y), ratio)
+
+
+def well_box(ratio):
+    return box(*WELL_TWIPS, ratio)
+
+
+def line_width(ratio):
+    """Every line of the design is round(ratio) device pixels wide, at least one."""
+    return max(1, math.floor(ratio + 0.5))
+
+
+def wall_box(line, ratio):
+    """A wall as device pixels, ending where its design pixel ends."""
+    x1, y1, x2, y2 = line
+    width = line_width(ratio)
+    right, bottom = device(x2 + TWIPS_PER_PIXEL, ratio), device(y2 + TWIPS_PER_PIXEL, ratio)
+    left = right - width if x1 == x2 else device(x1, ratio)
+    top = bottom - width if y1 == y2 else device(y1, ratio)
+    return left, top, right, bottom
+
+
+def rect_box(rect, ratio):
+    """A control's rectangle (left, top, width, height) in twips as device pixels."""
+    left, top, width, height = rect
+    return box(left, top, left + width, top + height, ratio)
+
+
+def digit_box(place, ratio):
+    return rect_box((DIGIT_LEFT + place * DIGIT_STEP, DIGIT_TOP, DIGIT_SIZE, DIGIT_SIZE), ratio)

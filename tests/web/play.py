@@ -1,0 +1,122 @@
+"""Game steps the tests share: waiting for pieces, dropping them with a held K, playing to the
+end of a game, and choosing where a piece goes so that rows fill."""
+
+import time
+
+import design
+from shot import changed_cells, falling_piece, offset, settled
+
+
+def show_changes(stack):
+    """Tells what differs from the stack in a shot: (column, row): code."""
+    return lambda shot: "cells " + ", ".join(f"{pos}: {code}" for pos, code in sorted(changed_cells(shot, stack).items()))
+
+
+def piece_at(stack, placement, dx=None):
+    """A test for the falling piece as the placement moved sideways by dx (any dx when None),
+    at any row it has fallen to; gives its offset."""
+    def test(shot):
+        piece = falling_piece(shot, stack)
+        moved = piece and offset(piece[1], placement)
+        return moved and (dx is None or moved[0] == dx) and moved
+    return test
+
+
+def new_piece(page, stack, timeout=2.0, since=None):
+    """Waits for a whole piece over the stack; (shot, kind, cells)."""
+    shot, (kind, cells) = page.wait_for("a new piece", lambda sh: falling_piece(sh, stack), timeout, since=since,
+                                        seen=show_changes(stack))
+    return shot, kind, cells
+
+
+def piece_or_game_over(stack):
+    def test(shot):
+        if shot.text_shown("lblScoring3"):
+            return "over"
+        return "piece" if falling_piece(shot, stack) else None
+    return test
+
+
+def drop(page, landed, timeout=1.5):
+    """Holds K until landed(shot) is truthy, then releases it; returns that shot. No repeated
+    key-down is sent, so the next piece falls by gravity."""
+    page.key_down("KeyK")
+    try:
+        shot, _ = page.wait_for("the piece down after K", landed, timeout)
+    finally:
+        page.key_up("KeyK")
+    return shot
+
+
+def drop_in_place(page, stack):
+    """Drops the falling piece where it stands; returns (shot, the stack after its lock)."""
+    previous = [None]
+
+    def still(shot):
+        cells, seen = shot.cells(), previous[0]
+        previous[0] = (shot.when, cells)
+        return seen is not None and seen[1] == cells and shot.when - seen[0] > 0.05 and not falling_moves(shot, stack)
+    shot = drop(page, still)
+    return shot, settled(shot)
+
+
+def falling_moves(shot, stack):
+    """True while the piece over the stack can still fall: a cell of it has a free cell below."""
+    piece = falling_piece(shot, stack)
+    return bool(piece) and all(y > 1 and stack.get((x, y - 1), 0) == 0 for x, y in piece[1] if (x, y - 1) not in piece[1])
+
+
+def play_to_game_over(page, stack, timeout=30.0):
+    """Drops every piece where it enters until GAME OVER shows; returns that shot."""
+    started = time.monotonic()
+    while True:
+        shot, state = page.wait_for("a new piece or GAME OVER", piece_or_game_over(stack), 2.0,
+                                    seen=show_changes(stack))
+        if state == "over":
+            return shot
+        page.check(time.monotonic() - started < timeout, f"no GAME OVER after {timeout} s of dropped pieces", shot)
+        shot, stack = drop_in_place(page, stack)
+
+
+# Choosing a place for a piece
+
+TURNS = {2: ((), ("KeyO",)), 4: ((), ("KeyO",), ("KeyO", "KeyO"), ("KeyI",))}
+
+
+def landing(cells, stack):
+    """The cells where a piece comes to rest when dropped straight down."""
+    cells = set(cells)
+    while all(y > 1 and (x, y - 1) not in stack for x, y in cells):
+        cells = {(x, y - 1) for x, y in cells}
+    return frozenset(cells)
+
+
+def full_rows(cells):
+    return [y for y in range(1, design.ROWS + 1) if all((x, y) in cells for x in range(1, design.COLUMNS + 1))]
+
+
+def _merit(stack, placed):
+    """How good a stack is: full rows, then few holes, a low and even top."""
+    cells = set(stack) | set(placed)
+    heights = [max((y for x2, y in cells if x2 == x), default=0) for x in range(1, design.COLUMNS + 1)]
+    holes = sum(1 for x in range(1, design.COLUMNS + 1) for y in range(1, heights[x - 1])
+                if (x, y) not in cells)
+    bumps = sum(abs(a - b) for a, b in zip(heights, heights[1:]))
+    return 8 * len(full_rows(cells)) - 4 * holes - sum(heights) / 4 - bumps / 2 - max(y for _, y in placed) / 4
+
+
+def best_place(kind, stack):
+    """The turn keys, the sideways shift and the resting cells that fill rows best for a piece of
+    that kind at its entry, over the stack; turned and shifted at the top of the well."""
+    placements = design.PLACEMENTS[kind]
+    best = None
+    for keys, placement in zip(TURNS.get(len(placements), ((),)), placements):
+        for dx in range(-8, 9):
+            shifted = {(x + dx, y) for x, y in placement}
+            if not all(1 <= x <= design.COLUMNS for x, _ in shifted) or shifted & set(stack):
+                continue
+            rest = landing(shifted, stack)
+            merit = _merit(stack, rest)
+            if best is None or merit > best[0]:
+                best = (merit, keys, placement, dx, rest)
+    return best[1:]

@@ -1,0 +1,202 @@
+"""A screenshot of the page in device pixels, and what a player reads from it: the well's cells,
+the walls, the grey rows, the preview, the score row and whether a label shows text."""
+
+import struct
+import zlib
+
+import design
+from design import BLACK, COLOUR_KINDS, GREY, KIND_COLOURS
+
+
+def _add_bytes(a, b, length):
+    """Bytewise a + b mod 256 over whole rows at once: the low seven bits of each byte add
+    without reaching the next byte, and the top bit is the sum's own."""
+    low, high = int.from_bytes(b"\x7f" * length, "big"), int.from_bytes(b"\x80" * length, "big")
+    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & high)).to_bytes(length, "big")
+
+
+def _unfilter(raw, width, height, channels):
+    """The pixel rows of a PNG's decompressed stream. Chromium's fast encoder filters every row
+    with Up, which adds whole rows at once; the other filters are done byte by byte."""
+    stride = width * channels
+    rows, previous = [], bytes(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], raw[start + 1:start + 1 + stride]
+        if kind == 0:
+            row = line
+        elif kind == 2:
+            row = _add_bytes(line, previous, stride)
+        else:
+            out = bytearray(line)
+            for i in range(stride):
+                left = out[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    guess = left
+                elif kind == 3:
+                    guess = (left + up) // 2
+                else:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                out[i] = (out[i] + guess) & 0xFF
+            row = bytes(out)
+        rows.append(row)
+        previous = row
+    return rows
+
+
+def decode_png(data):
+    """(width, height, RGB bytes) of an 8-bit RGB or RGBA PNG."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    at, idat = 8, []
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6) or body[12] != 0:
+                raise ValueError(f"a PNG of depth {depth}, colour type {colour}")
+        elif kind == b"IDAT":
+            idat.append(body)
+        at += 12 + length
+    channels = 3 if colour == 2 else 4
+    rows = _unfilter(zlib.decompress(b"".join(idat)), width, height, channels)
+    rgb = b"".join(rows)
+    if channels == 4:
+        rgb = b"".join(rgb[i:i + 3] for i in range(0, len(rgb), 4))
+    return width, height, rgb
+
+
+class Shot:
+    """One screenshot, in device pixels, taken at `when` (time.monotonic) at pixel ratio
+    `ratio`."""
+
+    def __init__(self, png, ratio, when):
+        self.png = png
+        self.width, self.height, self.rgb = decode_png(png)
+        self.ratio, self.when = ratio, when
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.rgb[at:at + 3])
+
+    def colours(self, rect):
+        """The set of colours in a half-open device rectangle."""
+        x0, y0, x1, y1 = rect
+        found = set()
+        for y in range(y0, y1):
+            row = self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            found.update(row[i:i + 3] for i in range(0, len(row), 3))
+        return {tuple(c) for c in found}
+
+    def uniform(self, rect, colour):
+        return self.colours(rect) == {colour}
+
+    def light_pixels(self, rect):
+        x0, y0, x1, y1 = rect
+        count = 0
+        for y in range(y0, y1):
+            row = self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            count += sum(1 for i in range(0, len(row), 3) if row[i] + row[i + 1] + row[i + 2] > 384)
+        return count
+
+    # The well
+
+    def cell(self, x, y):
+        """The code of a well cell read at its centre: 0 black, 1..7 a kind, 8 grey, None other."""
+        x0, y0, x1, y1 = design.cell_box(x, y, self.ratio)
+        colour = self.pixel((x0 + x1) // 2, (y0 + y1) // 2)
+        return 0 if colour == BLACK else 8 if colour == GREY else COLOUR_KINDS.get(colour)
+
+    def cells(self):
+        return {(x, y): self.cell(x, y) for x in range(1, design.COLUMNS + 1) for y in range(1, design.ROWS + 1)}
+
+    def well_black(self):
+        return self.uniform(design.well_box(self.ratio), BLACK)
+
+    def grey_rows(self):
+        """The rows whose whole band is grey."""
+        return [y for y in range(1, design.ROWS + 1) if self.uniform(design.row_band(y, self.ratio), GREY)]
+
+    def preview_kinds(self):
+        """The kinds whose colour shows in the preview box."""
+        return {COLOUR_KINDS[c] for c in self.colours(design.box(*design.PREVIEW_TWIPS, self.ratio))
+                if c in COLOUR_KINDS}
+
+    # Labels and the score row
+
+    def label_box(self, name):
+        rect = next(rect for label, rect, _, _ in design.LABELS if label == name)
+        return design.rect_box(rect, self.ratio)
+
+    def text_shown(self, name):
+        """Some light pixels in a label: white text on black at level 0."""
+        return self.light_pixels(self.label_box(name)) >= 30 * self.ratio ** 2
+
+    def label_empty(self, name):
+        return self.uniform(self.label_box(name), BLACK)
+
+    def score_row(self):
+        """The fifteen places as text: digits, ',' separators, ' ' blank, '#' every segment, '?'
+        something that is no glyph."""
+        text = ""
+        scale = design.DIGIT_SIZE / design.DIGIT_UNITS / design.TWIPS_PER_PIXEL * self.ratio
+        for place in range(design.DIGIT_COUNT):
+            left, top, _, _ = design.digit_box(place, self.ratio)
+            lit, unsure = set(), False
+            for name, ((x1, y1), (x2, y2)) in design.SEGMENTS.items():
+                seen = [self._lit_near(left + round((x1 + f * (x2 - x1)) * scale),
+                                       top + round((y1 + f * (y2 - y1)) * scale)) for f in (0.25, 0.75)]
+                if all(seen):
+                    lit.add(name)
+                elif any(seen):
+                    unsure = True
+            text += "?" if unsure else design.GLYPHS.get(frozenset(lit), "?")
+        return text
+
+    def score(self):
+        """The score the row shows, or None when it shows no number."""
+        text = self.score_row()
+        digits = text.replace(",", "").strip()
+        return int(digits) if digits.isdigit() and design.score_row_text(int(digits)) == text else None
+
+    def _lit_near(self, x, y):
+        reach = design.line_width(self.ratio)
+        return any(sum(self.pixel(x + dx, y + dy)) > 384
+                   for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
+
+    def save(self, path):
+        with open(path, "wb") as out:
+            out.write(self.png)
+
+
+# The falling piece against what has settled
+
+def changed_cells(shot, stack):
+    """Cells whose colour is not what the settled stack shows: the falling piece."""
+    return {pos: code for pos, code in shot.cells().items() if code != stack.get(pos, 0)}
+
+
+def falling_piece(shot, stack):
+    """(kind, cells) when the changes against the stack are four cells of one kind, else None."""
+    changes = changed_cells(shot, stack)
+    kinds = set(changes.values())
+    if len(changes) != 4 or len(kinds) != 1 or not kinds <= set(KIND_COLOURS):
+        return None
+    return kinds.pop(), frozenset(changes)
+
+
+def offset(cells, placement):
+    """(dx, dy) when the cells are the placement moved by it, else None."""
+    first, moved = min(placement), min(cells)
+    dx, dy = moved[0] - first[0], moved[1] - first[1]
+    return (dx, dy) if {(x + dx, y + dy) for x, y in placement} == set(cells) else None
+
+
+def settled(shot):
+    return {pos: code for pos, code in shot.cells().items() if code}

@@ -33,6 +33,13 @@ struct Ticks {
                          onB();
                      }};
 
+    // Both timers enabled at the clock's time, `first` first.
+    void Enable(ScheduledTimer& first, std::int32_t firstMs, ScheduledTimer& second, std::int32_t secondMs) {
+        first.SetInterval(firstMs);
+        second.SetInterval(secondMs);
+        first.SetEnabled(true);
+        second.SetEnabled(true);
+    }
     void WakeAt(double ms) {
         clockMs = ms;
         scheduler.Wake();
@@ -69,10 +76,7 @@ TEST(WebTimer, KeepsTheWindowLayersContract) {
 
 TEST(WebTimer, AWakeFiresEveryTickDueInDueOrderAcrossTimers) {
     Ticks t;
-    t.a.SetInterval(3);
-    t.b.SetInterval(5);
-    t.a.SetEnabled(true);
-    t.b.SetEnabled(true);
+    t.Enable(t.a, 3, t.b, 5);
     t.WakeAt(10.5);
     EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'a', 3}, {'b', 5}, {'a', 6}, {'a', 9}, {'b', 10}}))
         << Describe(t.ticks);
@@ -81,10 +85,7 @@ TEST(WebTimer, AWakeFiresEveryTickDueInDueOrderAcrossTimers) {
 
 TEST(WebTimer, OfTwoTicksDueTogetherTheTimerScheduledFirstFiresFirst) {
     Ticks t;
-    t.b.SetInterval(4);
-    t.a.SetInterval(4);
-    t.b.SetEnabled(true);
-    t.a.SetEnabled(true);
+    t.Enable(t.b, 4, t.a, 4);
     t.WakeAt(8);
     EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'b', 4}, {'a', 4}, {'b', 8}, {'a', 8}})) << Describe(t.ticks);
 }
@@ -133,10 +134,7 @@ TEST(WebTimer, AfterAStallEachTimerFiresOnceAndStartsAFreshInterval) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ticks t;
-        t.a.SetInterval(c.intervalA);
-        t.b.SetInterval(c.intervalB);
-        t.a.SetEnabled(true);
-        t.b.SetEnabled(true);
+        t.Enable(t.a, c.intervalA, t.b, c.intervalB);
         t.WakeAt(c.wakeMs);
         if (c.expected.empty()) {
             EXPECT_EQ(t.ticks.size(), 251u) << "late by 250 ms or less, every missed tick is fired";

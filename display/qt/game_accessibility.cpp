@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "controls/segment_digit/segment_digit_widget.h"
@@ -16,8 +18,8 @@
 namespace kelmora {
 namespace {
 
-// A part of the window that is painted, not a widget of its own: it lies at a rectangle of the
-// window, which is its parent.
+// A part of the window that is no one widget: it lies at a rectangle of the window, which is its
+// parent.
 class PaintedPart : public QAccessibleInterface {
 public:
     PaintedPart(QtGameWindow& window, QAccessible::Role role, QString name)

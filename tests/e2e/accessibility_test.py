@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from game_session import (SKIPPED, TITLE, WELL, X_TOOLS, _end_with_the_test, end_process, falling_piece,
+from game_session import (SKIPPED, TITLE, WELL, _end_with_the_test, end_process, falling_piece,
                           piece_or_game_over, run, show_changes, show_score, soft_drop)
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -190,6 +190,6 @@ if __name__ == "__main__":
         os.chmod(runtime, 0o700)
         bus = start_accessibility_bus(runtime)
         try:
-            run(test, "accessibility", tools=X_TOOLS)
+            run(test, "accessibility")
         finally:
             end_process(bus)

@@ -57,6 +57,15 @@ constexpr bool SpawnCellsInSpawnArea() {
 }
 static_assert(SpawnCellsInSpawnArea(), "the game-over test relies on spawns inside columns 3..6, rows 24..26");
 
+constexpr bool SpawnCellsAreDistinct() {
+    for (const PieceCells& cells : kSpawnCells)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                if (cells[i] == cells[j]) return false;
+    return true;
+}
+static_assert(SpawnCellsAreDistinct(), "a piece is four cells: two on one cell would lose one at the lock");
+
 // ---- Rotation -------------------------------------------------------------------------------
 
 struct Offset {

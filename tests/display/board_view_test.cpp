@@ -34,8 +34,10 @@ TEST(WellGeometry, CellBoxesBandsAndCover) {
     const BoxCase cases[] = {
         {"cell 1,1", CellBox(1, 1), {4200, 8280, 4560, 7995.3848f}},
         {"cell 9,26", CellBox(9, 26), {7080, 1164.6154f, 7440, 880}},
-        {"cell 5,14", CellBox(5, 14), {5640, RowEdge(13), 6000, RowEdge(14)}},
-        {"band of row 3", RowBand(3), {4200, RowEdge(2), 7440, RowEdge(3)}},
+        // Y(13) 4580 and Y(14) 8280 - 14 / 26 x 7400 = 4295.3846..., in single precision.
+        {"cell 5,14", CellBox(5, 14), {5640, 4580, 6000, 4295.3848f}},
+        // Y(2) 7710.769 and Y(3) 7426.1538...
+        {"band of row 3", RowBand(3), {4200, 7710.769f, 7440, 7426.1538f}},
         {"well cover", kWellCover, {4200, 880, 7440, 8280}},
     };
     for (const BoxCase& c : cases) {

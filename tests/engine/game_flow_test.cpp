@@ -143,7 +143,7 @@ TEST(Gravity, ATickDuringTheSpawnDelayChangesNothing) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.window.timDrop.SetEnabled(true);  // as a release of the soft-drop key in the delay leaves it
     const auto board = game.form.Board;
     const std::int32_t score = game.form.Score;
@@ -201,7 +201,7 @@ TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
         TestGame game;
         game.window.ScriptKinds({6, c.kind, 4});  // a square first, then the kind under test
         game.form.cmdStart_Click();
-        while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+        ASSERT_TRUE(game.window.RunToSpawnDelay());
         game.form.BoardAt(c.settled.x, c.settled.y) = 3;
         game.form.DrawBoard();
         const auto board = game.form.Board;
@@ -238,7 +238,7 @@ TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
     TestGame game;
     game.window.ScriptKinds({6, 1, 4});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.form.BoardAt(5, 24) = 3;  // in the way of the kind-1 piece
     game.form.Form_KeyDown(kKeyPause);
     game.window.AdvanceBy(330 * 4);
@@ -254,7 +254,7 @@ TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.form.BoardAt(4, 24) = 2;
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.SpawnPending);

@@ -19,10 +19,19 @@ struct KeysFixture : TestGame {
         window.fills.clear();
     }
     void RunToSpawnDelay() {
-        while (!window.timWait.enabled) ASSERT_TRUE(window.FireNextTimer());
+        ASSERT_TRUE(window.RunToSpawnDelay());
         window.fills.clear();
     }
 };
+
+// The pause cover: the whole well, (4200, 880)-(7440, 8280), in literal black whatever the level.
+void ExpectTheWellCover(const FillRecord& fill) {
+    EXPECT_EQ(fill.x1, 4200);
+    EXPECT_EQ(fill.y1, 880);
+    EXPECT_EQ(fill.x2, 7440);
+    EXPECT_EQ(fill.y2, 8280);
+    EXPECT_EQ(fill.colour, 0x00000000u);
+}
 
 TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
     struct MoveCase {
@@ -107,12 +116,7 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
     game.form.Form_KeyDown(P);
     EXPECT_TRUE(game.form.Paused);
     ASSERT_EQ(game.window.fills.size(), 1u);
-    const FillRecord cover = game.window.fills[0];
-    EXPECT_EQ(cover.x1, 4200);
-    EXPECT_EQ(cover.y1, 880);
-    EXPECT_EQ(cover.x2, 7440);
-    EXPECT_EQ(cover.y2, 8280);
-    EXPECT_EQ(cover.colour, 0u);
+    ExpectTheWellCover(game.window.fills[0]);
     game.window.fills.clear();
     game.form.Form_KeyDown(P);
     EXPECT_FALSE(game.form.Paused);
@@ -164,12 +168,7 @@ TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
             for (std::int32_t x = 1; x <= kWellColumns; ++x)
                 ASSERT_EQ(game.window.CellColour(x, y), 0u) << x << "," << y;
         ASSERT_FALSE(game.window.fills.empty());
-        const FillRecord last = game.window.fills.back();
-        EXPECT_EQ(last.x1, 4200);
-        EXPECT_EQ(last.y1, 880);
-        EXPECT_EQ(last.x2, 7440);
-        EXPECT_EQ(last.y2, 8280);
-        EXPECT_EQ(last.colour, 0u);
+        ExpectTheWellCover(game.window.fills.back());
 
         f.Form_KeyDown(P);  // resuming shows the well as it now is
         const Cell settled = c.inTheLock ? Cell{9, 4} : Cell{9, 5};

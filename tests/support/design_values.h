@@ -25,6 +25,9 @@ inline constexpr DesignLevelColours kDesignLevelColours[8] = {
     {0x00400040, 0x00BFFFBF},  // dark purple, pale green
 };
 
+// The band that shows a full row for the lock's second.
+inline constexpr ColourWord kDesignRowBandGrey = 0x00808080;
+
 // The labels as designed, reached by the id the game writes them by. Rectangles in twips;
 // colours as colour words (0x800000nn a system colour).
 struct DesignLabel {

@@ -97,6 +97,12 @@ bool TestWindow::FireNextTimer() {
     return true;
 }
 
+bool TestWindow::RunToSpawnDelay() {
+    while (!timWait.enabled)
+        if (!FireNextTimer()) return false;
+    return true;
+}
+
 void TestWindow::AdvanceBy(std::int64_t ms) {
     const std::int64_t end = nowMs + ms;
     while (NextDueMs() <= end) FireNextTimer();

@@ -108,6 +108,9 @@ public:
     TestTimer* NextTimer();
     // Fires the next due timer, whenever it falls; false if no timer runs.
     bool FireNextTimer();
+    // Fires the timers until the spawn delay runs: the falling piece has locked. False if the
+    // timers stopped first.
+    bool RunToSpawnDelay();
     std::int64_t NextDueMs() const;
 
     // Random: scripted numbers, then 0 once they run out.

@@ -2,6 +2,7 @@
 // The well's dimensions, the seven piece kinds and their rotation offsets, as constant data.
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,14 @@ inline constexpr std::int32_t kWellRows = 26;
 // One row more than the well: the row collapse copies row 27, which nothing ever writes, into row 26.
 inline constexpr std::int32_t kGridRows = 27;
 inline constexpr std::size_t kGridCells = static_cast<std::size_t>(kWellColumns * kGridRows);
+
+// The only place that turns well coordinates (x 1..9, y 1..27, row 1 the floor) into an index
+// of the grid, x fastest. The form's BoardAt is the door into its own grids; tests that keep a
+// grid of their own index it here too.
+constexpr std::size_t CellIndex(std::int32_t x, std::int32_t y) {
+    assert(x >= 1 && x <= kWellColumns && y >= 1 && y <= kGridRows);
+    return static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1));
+}
 inline constexpr std::int32_t kKinds = 7;
 inline constexpr std::int32_t kFallingCodeOffset = 10;
 

@@ -19,7 +19,7 @@ constexpr std::array<std::int32_t, 12> kOtherKeys{0, 13, 27, 32, 65, 72, 77, 81,
 
 // Blocked by the rules' test: a code of 1..9.
 bool Settled(const frmOnePlayer& form, std::int32_t x, std::int32_t y) {
-    const std::int32_t code = form.Board[static_cast<std::size_t>((y - 1) * 9 + (x - 1))];
+    const std::int32_t code = form.BoardAt(x, y);
     return code >= 1 && code <= 9;
 }
 }  // namespace
@@ -286,23 +286,21 @@ void Driver::DropTick() {
 
     // The lock, worked out on a copy: settle, then remove the full rows, highest first.
     std::array<std::int32_t, kGridCells> expected = m_form.Board;
-    for (std::size_t i = 0; i < 4; ++i) expected[static_cast<std::size_t>((oldY[i] - 1) * 9 + (oldX[i] - 1))] -= 10;
+    for (std::size_t i = 0; i < 4; ++i) expected[CellIndex(oldX[i], oldY[i])] -= 10;
     bool topRowsHeld = false;  // a settled cell in row 25 or 26, which a clear moves down
-    for (std::size_t i = 24 * 9; i < 26 * 9; ++i) topRowsHeld = topRowsHeld || expected[i] != 0;
+    for (std::int32_t y = 25; y <= 26; ++y)
+        for (std::int32_t x = 1; x <= 9; ++x) topRowsHeld = topRowsHeld || expected[CellIndex(x, y)] != 0;
     std::int32_t rows = 0;
     for (std::int32_t y = 26; y >= 1; --y) {
         bool full = true;
-        for (std::int32_t x = 1; x <= 9; ++x)
-            full = full && expected[static_cast<std::size_t>((y - 1) * 9 + (x - 1))] != 0;
+        for (std::int32_t x = 1; x <= 9; ++x) full = full && expected[CellIndex(x, y)] != 0;
         if (!full) continue;
         ++rows;
         for (std::int32_t j = y; j <= 26; ++j)
-            for (std::int32_t x = 1; x <= 9; ++x)
-                expected[static_cast<std::size_t>((j - 1) * 9 + (x - 1))] =
-                    expected[static_cast<std::size_t>(j * 9 + (x - 1))];
+            for (std::int32_t x = 1; x <= 9; ++x) expected[CellIndex(x, j)] = expected[CellIndex(x, j + 1)];
     }
     bool over = false;
-    for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[static_cast<std::size_t>(24 * 9 + (x - 1))] > 0;
+    for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[CellIndex(x, 25)] > 0;
 
     if (rows > 0 && m_rng.Chance(0.5)) QueueLockEvents();
     m_window.FireNextTimer();

@@ -130,7 +130,8 @@ public:
     TestLabel& lblScoring(std::size_t i) { return LabelOf(kelmora::lblScoring(i)); }
 
     std::vector<FillRecord> fills;
-    std::array<ColourWord, 9 * 26> wellPicture{};
+    // By CellIndex, rows 1..26.
+    std::array<ColourWord, kWellColumns * kWellRows> wellPicture{};
     ColourWord backColor = kWindowBackColor;
     std::int64_t nowMs = 0;
     std::int64_t nextScheduleOrder = 0;

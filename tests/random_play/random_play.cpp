@@ -201,6 +201,7 @@ void Driver::Start() {
     m_model.paused = false;
     m_model.settled = {};
     m_form.cmdStart_Click();
+    m_digest.Mix('G');
 
     ++m_stats.games;
     // Games of every length: a few players are poor, most keep a game going for a while, and
@@ -211,6 +212,7 @@ void Driver::Start() {
     m_pieceBudget = length < 3 ? 10 + m_rng.Below(90) : length < 8 ? 100 + m_rng.Below(500) : 600 + m_rng.Below(2000);
     m_gamePieces = 0;
     CheckSpawned(KindOfNumber(m_window.randomScript[first]), first + 1);
+    m_digest.Mix(m_form.PieceKind);
     NewPiece();
     Check();
 }
@@ -310,6 +312,12 @@ void Driver::DropTick() {
     if (m_form.Board != expected) Fail("the well after the lock is not the settled well less its full rows", &expected);
     m_model.settled = expected;
     ModelLock(rows);
+    m_digest.Mix('L');
+    for (std::size_t i = 0; i < 4; ++i) m_digest.Mix(oldX[i] * 100 + oldY[i]);
+    m_digest.Mix(rows);
+    m_digest.Mix(std::int64_t{m_form.ScoreBillions} * 1'000'000'000 + m_form.Score);
+    m_digest.Mix(m_form.LinesCleared);
+    m_digest.Mix(m_form.Level);
     if (m_form.GameRunning == over)
         Fail(over ? "the lock left a settled cell in the spawn area and the game goes on"
                   : "the game ended with the spawn area free");
@@ -331,9 +339,12 @@ void Driver::WaitTick() {
             Fail("a piece that could not enter changed the preview");
         m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
         ++m_stats.blockedSpawns;
+        m_digest.Mix('B');
+        m_digest.Mix(kind);
     } else if (spawns) {
         if (!m_form.GameRunning) Fail("the game ended although the new piece had room");
         CheckSpawned(kind, number);
+        m_digest.Mix(kind);
         NewPiece();
     }
     Check();
@@ -420,6 +431,10 @@ int main(int argc, char** argv) {
                 " clearing locks with cells in rows 25 and 26\n",
                 events, seconds, s.games, s.longestGame, s.pieces, s.locks, s.clears[1], s.clears[2], s.clears[3],
                 s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns, s.topClears);
+    const kelmora::frmOnePlayer& f = driver.Form();
+    std::printf("random_play seed %" PRIu64 ": score %" PRId64 ", lines %d, level %d, course digest %016" PRIx64 "\n",
+                seed, std::int64_t{f.ScoreBillions} * 1'000'000'000 + f.Score, f.LinesCleared, f.Level,
+                driver.CourseDigest());
     std::printf("random_play seed %" PRIu64 ": all invariants held\n", seed);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "display/well_geometry.h"
-#include "engine/game_keys.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -72,8 +72,8 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
     for (std::int32_t x = 2; x <= kWellColumns; ++x) game.form.BoardAt(x, 1) = 4;
     for (std::int32_t y = 2; y <= kWellRows; ++y) game.form.BoardAt(6, y) = 3;
-    game.window.QueuePending([&] { game.form.Form_KeyDown(kKeyPause); });  // in the lock's pass
-    game.window.FireNextTimer();                                           // the landing tick: lock, clear, game over
+    game.window.QueuePending([&] { game.form.Form_KeyDown(kP); });  // in the lock's pass
+    game.window.FireNextTimer();                                    // the landing tick: lock, clear, game over
     ASSERT_FALSE(game.form.GameRunning);
     ASSERT_TRUE(game.form.Paused);
     ASSERT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
@@ -87,7 +87,7 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     game.window.AdvanceBy(1000);
     EXPECT_EQ(LowestRow(game.form), 23);
     EXPECT_EQ(game.form.Score, 2);
-    game.form.Form_KeyDown(kKeyLeft);  // the keys act again
+    game.form.Form_KeyDown(kJ);  // the keys act again
     EXPECT_EQ(game.form.PieceX[0], 4);
 }
 
@@ -240,10 +240,10 @@ TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
     game.form.cmdStart_Click();
     ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.form.BoardAt(5, 24) = 3;  // in the way of the kind-1 piece
-    game.form.Form_KeyDown(kKeyPause);
+    game.form.Form_KeyDown(kP);
     game.window.AdvanceBy(330 * 4);
     EXPECT_TRUE(game.form.GameRunning);  // the delay's ticks wait for the pause to end
-    game.form.Form_KeyDown(kKeyPause);
+    game.form.Form_KeyDown(kP);
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.GameRunning);
     EXPECT_FALSE(game.form.Paused);
@@ -274,7 +274,7 @@ TEST(Lock, ADropTickInTheLockPassDoesNothing) {
     game.form.SoftDrop = true;
     std::array<std::int32_t, kGridCells> inThePass{};
     game.window.QueuePending([&] {
-        game.form.Form_KeyUp(kKeySoftDrop);  // restarts timDrop inside the lock
+        game.form.Form_KeyUp(kK);  // restarts timDrop inside the lock
         inThePass = game.form.Board;
         game.form.timDrop_Timer();
         EXPECT_EQ(game.form.Board, inThePass);

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
-#include "engine/game_keys.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
 
-constexpr std::int32_t J = kKeyLeft, L = kKeyRight, K = kKeySoftDrop, O = kKeyRotateOther, I = kKeyRotate,
-                       P = kKeyPause;
+constexpr std::int32_t J = kJ, L = kL, K = kK, O = kO, I = kI, P = kP;
 
 struct KeysFixture : TestGame {
     KeysFixture() {

@@ -30,12 +30,13 @@ TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
         const char* name;
         std::int32_t linesBefore, levelBefore, rows, level, nextLevelAt, interval;
         std::int64_t award;
+        const char* levelCaption;  // Start's " 0" stays until a level-up writes the label
     };
     const LevelCase cases[] = {
-        {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000},
-        {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900},
-        {"14 + 1 lines stays", 14, 1, 1, 1, 16, 1000, 900},
-        {"190 + 2 lines to level 24", 190, 23, 2, 24, 200, 40, 800 * 25},
+        {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000, " 1"},
+        {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900, " 2"},
+        {"14 + 1 lines stays", 14, 1, 1, 1, 16, 1000, 900, " 0"},
+        {"190 + 2 lines to level 24", 190, 23, 2, 24, 200, 40, 800 * 25, " 24"},
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +52,7 @@ TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
         EXPECT_EQ(f.LinesCleared, c.linesBefore + c.rows);
         EXPECT_EQ(game.window.timDrop.interval, c.interval);
         EXPECT_EQ(game.Total(), c.award);
-        EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.level == c.levelBefore ? " 0" : CountText(c.level));
+        EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.levelCaption);
     }
 }
 

@@ -25,6 +25,9 @@ inline constexpr DesignLevelColours kDesignLevelColours[8] = {
     {0x00400040, 0x00BFFFBF},  // dark purple, pale green
 };
 
+// The six keys by their codes: J left, L right, K soft drop, O turn +1, I turn -1, P pause.
+inline constexpr std::int32_t kJ = 74, kL = 76, kK = 75, kO = 79, kI = 73, kP = 80;
+
 // The band that shows a full row for the lock's second.
 inline constexpr ColourWord kDesignRowBandGrey = 0x00808080;
 

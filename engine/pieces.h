@@ -23,6 +23,7 @@ constexpr std::size_t CellIndex(std::int32_t x, std::int32_t y) {
     assert(x >= 1 && x <= kWellColumns && y >= 1 && y <= kGridRows);
     return static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1));
 }
+
 inline constexpr std::int32_t kKinds = 7;
 inline constexpr std::int32_t kFallingCodeOffset = 10;
 

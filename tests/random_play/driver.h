@@ -82,8 +82,8 @@ public:
     Driver(std::uint64_t seed, std::int64_t events);
     void Run();
     const Stats& Statistics() const { return m_stats; }
-    // Every start, every kind that entered or found no room, and every lock: its cells, the rows
-    // it cleared, and the score, lines and level after it.
+    // Every start, every kind that entered or found no room, the orientation after every turn
+    // key, and every lock: its cells, the rows it cleared, and the score, lines and level after it.
     std::uint64_t CourseDigest() const { return m_digest.Value(); }
     const frmOnePlayer& Form() const { return m_form; }
 

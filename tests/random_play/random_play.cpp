@@ -237,6 +237,10 @@ void Driver::KeyDown(std::int32_t code, EventKind kind) {
             if (m_form.PieceX[i] != oldX[i] + dx || m_form.PieceY[i] != oldY[i])
                 Fail(dx == 0 ? "a refused move moved the piece" : "a move did not shift every cell by one column");
     }
+    if (moves && (code == kKeyRotateOther || code == kKeyRotate)) {
+        m_digest.Mix('T');
+        m_digest.Mix(m_form.Orientation);
+    }
     Check();
 }
 

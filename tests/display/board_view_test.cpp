@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
+#include "tests/support/design_values.h"
 #include "tests/support/put_piece.h"
 #include "tests/support/test_window.h"
 
@@ -81,7 +82,7 @@ TEST(Preview, EachKindFillsTheBoxThenItsShape) {
             EXPECT_EQ(fills[1 + i].y1, c.shape[i].y1);
             EXPECT_EQ(fills[1 + i].x2, c.shape[i].x2);
             EXPECT_EQ(fills[1 + i].y2, c.shape[i].y2);
-            EXPECT_EQ(fills[1 + i].colour, KindColour(c.kind));
+            EXPECT_EQ(fills[1 + i].colour, DesignKindColour(c.kind));
         }
     }
 }
@@ -100,7 +101,7 @@ TEST(DrawChangedCells, ASpawnFillsItsFourCells) {
     game.window.fills.clear();
     PutPiece(game.form, 1, SpawnCellsOf(1));  // the draw of the spawn's changed cells
     ASSERT_EQ(game.window.fills.size(), 4u);
-    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(1));
+    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(1));
 }
 
 TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
@@ -112,7 +113,7 @@ TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
     ASSERT_EQ(game.window.fills.size(), 2u);
     const FillRecord entered = game.window.fills[0];  // rows are drawn bottom to top
     const FillRecord vacated = game.window.fills[1];
-    EXPECT_EQ(entered.colour, KindColour(7));
+    EXPECT_EQ(entered.colour, DesignKindColour(7));
     EXPECT_EQ(entered.y2, CellBox(5, 8).y2);
     EXPECT_EQ(vacated.colour, 0x00400000u);
     EXPECT_EQ(vacated.y2, CellBox(5, 12).y2);
@@ -144,8 +145,8 @@ TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
     EXPECT_EQ(fills[26].x1, CellBox(2, 1).x1);  // then the second column
     EXPECT_EQ(f.Board, before);
     EXPECT_EQ(f.DrawnBoard, f.Board);
-    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(5));
-    EXPECT_EQ(game.window.CellColour(1, 1), KindColour(4));
+    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(5));
+    EXPECT_EQ(game.window.CellColour(1, 1), DesignKindColour(4));
     EXPECT_EQ(game.window.CellColour(9, 26), 0x00004000u);
 }
 

@@ -47,7 +47,7 @@ TEST(Start, SetsUpAGameAndSpawnsTheFirstPiece) {
     EXPECT_EQ(f.PieceKind, 3);
     EXPECT_EQ(f.NextKind, 5);
     EXPECT_EQ(f.Orientation, 1);
-    EXPECT_EQ(game.window.fills.back().colour, KindColour(3));  // the spawn's cells come last
+    EXPECT_EQ(game.window.fills.back().colour, DesignKindColour(3));  // the spawn's cells come last
     for (const Cell& c : SpawnCellsOf(3)) EXPECT_EQ(f.BoardAt(c.x, c.y), 13);
     // The key help stays until the first lock.
     EXPECT_EQ(game.window.lblScoring(0).caption, "J = Left, L = Right, K = Down");
@@ -61,7 +61,7 @@ TEST(Start, ThePreviewShowsTheKindAfterTheFallingOne) {
     for (const FillRecord& r : game.window.fills)
         if (r.x2 <= kPreviewBox.x2 && r.y1 >= kPreviewBox.y1) preview.push_back(r);
     ASSERT_EQ(preview.size(), 2u + 3u);  // the first choice (kind 7: box and bar), then kind 2
-    EXPECT_EQ(preview.back().colour, KindColour(2));
+    EXPECT_EQ(preview.back().colour, DesignKindColour(2));
 }
 
 TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
@@ -83,7 +83,7 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     EXPECT_FALSE(game.form.Paused);
     EXPECT_TRUE(game.window.timDrop.enabled);
     for (const Cell& c : {Cell{5, 26}, Cell{5, 25}, Cell{4, 25}, Cell{4, 24}})
-        EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(2));  // the well is shown, not covered
+        EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(2));  // the well is shown, not covered
     game.window.AdvanceBy(1000);
     EXPECT_EQ(LowestRow(game.form), 23);
     EXPECT_EQ(game.form.Score, 2);
@@ -247,7 +247,7 @@ TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.GameRunning);
     EXPECT_FALSE(game.form.Paused);
-    EXPECT_EQ(game.window.CellColour(5, 24), KindColour(3));  // the over well is shown, not covered
+    EXPECT_EQ(game.window.CellColour(5, 24), DesignKindColour(3));  // the over well is shown, not covered
 }
 
 TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {
@@ -315,7 +315,7 @@ TEST(WholeGame, RunsToGameOverUntouchedAndStartsAgainClean) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             const std::int32_t code = game.form.BoardAt(x, y);
             EXPECT_TRUE(code == 0 || code == 12) << x << "," << y;
-            EXPECT_EQ(game.window.CellColour(x, y), code == 0 ? 0u : KindColour(2));
+            EXPECT_EQ(game.window.CellColour(x, y), code == 0 ? 0u : DesignKindColour(2));
         }
 }
 

@@ -121,7 +121,7 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
     EXPECT_FALSE(game.form.Paused);
     EXPECT_EQ(game.window.fills.size(), 234u);
     EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);
-    EXPECT_EQ(game.window.CellColour(3, 25), KindColour(7));
+    EXPECT_EQ(game.window.CellColour(3, 25), DesignKindColour(7));
 }
 
 // Decision 9: whatever draws the well while the game is paused, the cover is drawn again over it.
@@ -171,7 +171,7 @@ TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
 
         f.Form_KeyDown(P);  // resuming shows the well as it now is
         const Cell settled = c.inTheLock ? Cell{9, 4} : Cell{9, 5};
-        EXPECT_EQ(game.window.CellColour(settled.x, settled.y), KindColour(5));
+        EXPECT_EQ(game.window.CellColour(settled.x, settled.y), DesignKindColour(5));
         EXPECT_EQ(game.window.CellColour(1, 10), c.back);
     }
 }

@@ -67,8 +67,8 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     ASSERT_GE(game.window.fills.size(), 2u);
     EXPECT_EQ(game.window.fills[0].y1, RowBand(5).y1);  // scanned from the top
     EXPECT_EQ(game.window.fills[1].y1, RowBand(3).y1);
-    const std::vector<ColourWord> expectedInPass{KindColour(1), KindColour(2),      kDesignRowBandGrey,
-                                                 KindColour(4), kDesignRowBandGrey, 0};
+    const std::vector<ColourWord> expectedInPass{DesignKindColour(1), DesignKindColour(2), kDesignRowBandGrey,
+                                                 DesignKindColour(4), kDesignRowBandGrey,  0};
     EXPECT_EQ(shownInThePass, expectedInPass);
     EXPECT_EQ(game.window.passes, 1);
     EXPECT_EQ(game.window.waits, 1);
@@ -92,7 +92,7 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     EXPECT_EQ(f.LinesCleared, 2);
     EXPECT_EQ(game.window.lblScoring(0).caption, "Double - 1,600");
     // The redraw replaced the bands.
-    EXPECT_EQ(game.window.CellColour(5, 3), KindColour(4));
+    EXPECT_EQ(game.window.CellColour(5, 3), DesignKindColour(4));
     EXPECT_EQ(game.window.CellColour(5, 5), 0u);
     EXPECT_EQ(f.DrawnBoard, f.Board);
 }
@@ -121,7 +121,7 @@ TEST(Locking, RowsAtTheTopMoveDownAndTheTopRowsRefillFromTheEmptyRowAbove) {
                 EXPECT_EQ(f.BoardAt(x, y), expected) << x << "," << y;
             }
         }
-        EXPECT_EQ(game.window.CellColour(8, 26 - rows), KindColour(6));
+        EXPECT_EQ(game.window.CellColour(8, 26 - rows), DesignKindColour(6));
         EXPECT_EQ(game.window.CellColour(8, 26), 0u);
         EXPECT_TRUE(f.GameRunning);
     }
@@ -179,7 +179,7 @@ TEST(Locking, ALockThatClearsRowsScoresAndRedrawsBeforeTheGameOverTest) {
         EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
         EXPECT_EQ(game.form.BoardAt(6, 24), 3);
         EXPECT_EQ(game.form.BoardAt(6, 25), c.over ? 3 : 0);
-        EXPECT_EQ(game.window.CellColour(1, 1), KindColour(7));  // redrawn, over or not
+        EXPECT_EQ(game.window.CellColour(1, 1), DesignKindColour(7));  // redrawn, over or not
         EXPECT_EQ(game.form.GameRunning, !c.over);
         EXPECT_EQ(game.window.lblScoring(3).caption, c.over ? "GAME OVER" : "");
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -151,29 +152,22 @@ TEST(ClearTable, EveryClearAndComboPaysAndShowsItsAmount) {
 }
 
 TEST(KindColours, SettledFallingAndPreviewedCellsOfEveryKind) {
-    struct KindRow {
-        std::int32_t kind;
-        ColourWord colour;
-    };
-    const KindRow cases[] = {
-        {1, 0x00008080}, {2, 0x0000FFFF}, {3, 0x00808000}, {4, 0x00FF0000},
-        {5, 0x00FF00FF}, {6, 0x000000FF}, {7, 0x0000FF00},
-    };
-    for (const KindRow& c : cases) {
-        SCOPED_TRACE(c.kind);
+    for (std::int32_t kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        const ColourWord colour = kDesignKindColours[kind];
         TestGame game;
         frmOnePlayer& f = game.form;
-        f.BoardAt(1, 1) = c.kind;       // settled
-        f.BoardAt(2, 1) = c.kind + 10;  // falling
+        f.BoardAt(1, 1) = kind;       // settled
+        f.BoardAt(2, 1) = kind + 10;  // falling
         f.DrawBoard();
-        EXPECT_EQ(game.window.CellColour(1, 1), c.colour);
-        EXPECT_EQ(game.window.CellColour(2, 1), c.colour);
-        f.BoardAt(3, 1) = c.kind + 10;
+        EXPECT_EQ(game.window.CellColour(1, 1), colour);
+        EXPECT_EQ(game.window.CellColour(2, 1), colour);
+        f.BoardAt(3, 1) = kind + 10;
         f.DrawChangedCells();
-        EXPECT_EQ(game.window.CellColour(3, 1), c.colour);
-        f.NextKind = c.kind;
+        EXPECT_EQ(game.window.CellColour(3, 1), colour);
+        f.NextKind = kind;
         f.DrawPreview();
-        EXPECT_EQ(game.window.fills.back().colour, c.colour);
+        EXPECT_EQ(game.window.fills.back().colour, colour);
     }
 }
 

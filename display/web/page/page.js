@@ -1,7 +1,6 @@
 // The page side of the web window (display/web/web_game_window.cpp): it paints what the C++
 // window tells it to and queues the player's input for it, and decides nothing of the game.
-// emcc puts it in front of its own script, which then loads the game's .wasm.
-'use strict';
+// emcc puts it in front of its own script, which then starts the game.
 
 var Kelmora = {
   // The kinds of input, as PageInput in page_calls.h.

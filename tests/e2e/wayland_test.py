@@ -112,12 +112,7 @@ class WaylandSession(Session):
         return reply
 
     def game_node(self):
-        def walk(node):
-            if node.get("app_id") == APP_ID:
-                yield node
-            for child in node.get("nodes", []) + node.get("floating_nodes", []):
-                yield from walk(child)
-        found = list(walk(self.swaymsg(kind="get_tree")))
+        found = self.sway.windows(APP_ID)
         return found[0] if len(found) == 1 else None
 
     def place(self, node=None):

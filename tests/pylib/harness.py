@@ -9,7 +9,7 @@ never share an X display, a Wayland socket or a runtime folder.
 """
 
 import ctypes
-import errno
+import json
 import os
 import pwd
 import random
@@ -38,7 +38,7 @@ def check(condition, what):
         raise CheckFailed(what)
 
 
-def _child_setup():
+def child_setup():
     """Runs in each child before it starts its program: SIGTERM when the test process dies,
     also when it is killed outright (a CTest timeout); no core file if it aborts; no signal
     left blocked by the test."""
@@ -127,24 +127,24 @@ class Harness:
 
     def start(self, name, argv, env, user=None, pipe=False, **popen):
         """Starts argv in a process group of its own, as `user` if given. Its stdout and stderr go
-        to the log `name`.log, or with pipe=True to pipes the caller reads (as text)."""
+        to the log `name`.log, or with pipe=True to pipes the caller reads (as text); `popen`
+        goes to subprocess.Popen (stdout=..., a preexec_fn that calls child_setup first)."""
         argv = (user.prefix if user else []) + list(argv)
         log = None
         if pipe:
-            process = self._popen(argv, env, dict(stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True), popen)
+            process = self._popen(argv, env, {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE, "text": True, **popen})
         else:
             log = os.path.join(self.folder, f"{name}.log")
             with open(log, "ab") as out:
-                process = self._popen(argv, env, dict(stdout=out, stderr=subprocess.STDOUT), popen)
+                process = self._popen(argv, env, {"stdout": out, "stderr": subprocess.STDOUT, **popen})
         self.started.append((name, process, log))
         return process
 
     @staticmethod
-    def _popen(argv, env, output, popen):
-        popen.setdefault("preexec_fn", _child_setup)
+    def _popen(argv, env, options):
+        options.setdefault("preexec_fn", child_setup)
         try:
-            return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, start_new_session=True, **output,
-                                    **popen)
+            return subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, start_new_session=True, **options)
         except OSError as error:
             raise CheckFailed(f"cannot start {argv[0]}: {error}")
 
@@ -264,7 +264,7 @@ class Xvfb:
         blocked = signal.pthread_sigmask(signal.SIG_BLOCK, watched)
 
         def ready_signal_setup():
-            _child_setup()
+            child_setup()
             signal.signal(signal.SIGUSR1, signal.SIG_IGN)
 
         try:
@@ -366,6 +366,21 @@ class Sway:
         done = subprocess.run(self.user.prefix + ["swaymsg", "--raw", "-t", kind, *([command] if command else [])],
                               env=self.env, capture_output=True, text=True)
         return done.stdout, done.stderr
+
+    def windows(self, app_id):
+        """The nodes of sway's tree that show a window of that app_id."""
+        out, err = self.message("get_tree")
+        try:
+            tree = json.loads(out)
+        except json.JSONDecodeError:
+            raise CheckFailed(f"swaymsg -t get_tree: {out} {err}")
+
+        def walk(node):
+            if node.get("app_id") == app_id:
+                yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from walk(child)
+        return list(walk(tree))
 
     def end(self):
         self.harness.end(self.process)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,12 @@ int main(int argc, char* argv[]) {
         case kelmora::CommandLine::Action::Play: break;
     }
 
+#ifdef SIGPIPE
+    // A write to an X server that has just gone away would end the game by SIGPIPE, before Qt
+    // sees the broken connection, says so and exits with 1. Set only now: --help into a closed
+    // pipe still ends quietly, as other tools do.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     kelmora::NoDisplayExit noDisplay(command);
     QApplication app(argc, argv);
     if (!noDisplay.ScreenFound()) return kelmora::kExitNoDisplay;

@@ -63,8 +63,7 @@ class User:
     through setpriv, else the user running the test."""
 
     def __init__(self):
-        self.is_other = os.geteuid() == 0
-        if self.is_other:
+        if os.geteuid() == 0:
             nobody = pwd.getpwnam("nobody")
             self.uid, self.gid = nobody.pw_uid, nobody.pw_gid
             # --pdeathsig after the change of user: a change of user clears the one set before.
@@ -219,16 +218,12 @@ def _lock_path(number):
 
 
 def _display_claimed(number):
+    """Whether a lock, a socket file or a bound abstract socket claims the number: read only,
+    so that looking never stands in a starting server's way."""
     if os.path.exists(_lock_path(number)) or os.path.exists(f"/tmp/.X11-unix/X{number}"):
         return True
-    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    try:
-        probe.bind(f"\0/tmp/.X11-unix/X{number}")
-        return False
-    except OSError:
-        return True
-    finally:
-        probe.close()
+    with open("/proc/net/unix") as sockets:
+        return any(line.split()[-1] == f"@/tmp/.X11-unix/X{number}" for line in sockets if len(line.split()) > 7)
 
 
 def _candidate_numbers():
@@ -246,19 +241,21 @@ class Xvfb:
 
     def __init__(self, harness, screen):
         self.harness = harness
+        self.last_attempt = ""
         for attempt, number in enumerate(_candidate_numbers()):
             if self._try(number, screen):
                 self.number, self.display = number, f":{number}"
                 return
             if attempt + 1 == self.ATTEMPTS:
                 break
-        raise CheckFailed(f"Xvfb did not start on any of {self.ATTEMPTS} free display numbers")
+        raise CheckFailed(f"Xvfb did not start on any of {self.ATTEMPTS} free display numbers; the last said:\n"
+                          + self.last_attempt)
 
     def _try(self, number, screen):
         """Starts Xvfb on :number; whether it holds that display. An X server whose SIGUSR1 is
-        ignored from its start signals its parent once it accepts connections, and again at each
-        reset (when its last client leaves): this process catches it from then on, and its
-        children start with the default again."""
+        ignored from its start signals its parent once it accepts connections (and again at
+        each reset): this process catches it from then on, and its children start with the
+        default again."""
         signal.signal(signal.SIGUSR1, lambda number, frame: None)
         watched = {signal.SIGUSR1, signal.SIGCHLD}
         blocked = signal.pthread_sigmask(signal.SIG_BLOCK, watched)
@@ -268,9 +265,12 @@ class Xvfb:
             signal.signal(signal.SIGUSR1, signal.SIG_IGN)
 
         try:
-            # No -auth: the user nobody's sway and game must reach it too.
+            # No -auth: the user nobody's sway and game must reach it too. -noreset: a server
+            # resets when its last client leaves, and a client that connects meanwhile (the game,
+            # just after an xdotool that looked for its window) is dropped.
             self.process = self.harness.start(
-                f"xvfb-{number}", ["Xvfb", f":{number}", "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp"],
+                f"xvfb-{number}",
+                ["Xvfb", f":{number}", "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                 os.environ, preexec_fn=ready_signal_setup)
             deadline = time.monotonic() + 10
             while True:
@@ -283,6 +283,7 @@ class Xvfb:
                     break
                 if self.process.poll() is not None:
                     # The number was taken meanwhile: this attempt is no part of the report.
+                    self.last_attempt = self.harness.log(self.process)
                     self.harness.forget(self.process)
                     return False
         finally:

@@ -22,22 +22,24 @@ X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool"}
 SWAY_TOOLS = {"sway": "sway", "swaymsg": "sway", **({"setpriv": "util-linux"} if os.geteuid() == 0 else {})}
 
 
+def _close_stdout():
+    child_setup()
+    os.close(1)
+
+
 class Run:
     """The program's result: exit status, stdout and stderr. stdout is read, or the file
     `stdout` names, or with stdout="closed" no file at all."""
 
     def __init__(self, harness, kelmora, args, env, stdout=None, timeout=20):
-        extra = {}
+        argv = [kelmora, *args]
         if stdout == "closed":
-            def close_stdout():
-                child_setup()
-                os.close(1)
-            extra = dict(preexec_fn=close_stdout)
+            process = harness.start("kelmora", argv, env, pipe=True, preexec_fn=_close_stdout)
         elif stdout is not None:
-            extra = dict(stdout=open(stdout, "w"))
-        process = harness.start("kelmora", [kelmora, *args], env, pipe=True, **extra)
-        if stdout is not None and stdout != "closed":
-            extra["stdout"].close()
+            with open(stdout, "w") as out:
+                process = harness.start("kelmora", argv, env, pipe=True, stdout=out)
+        else:
+            process = harness.start("kelmora", argv, env, pipe=True)
         try:
             self.out, self.err = process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:

@@ -99,7 +99,7 @@ TEST(ClearTable, BasePointsCaptionsAndWeightsOfEveryClear) {
         EXPECT_EQ(game.window.lblScoring(1).caption, c.comboMessage);
         EXPECT_EQ(f.ComboCount, 2);
         EXPECT_EQ(f.ComboWeight, 2 * c.weight);
-        EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " " + std::to_string(8 + 2 * c.rows));
+        EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, ' ' + std::to_string(8 + 2 * c.rows));
     }
 }
 

@@ -244,9 +244,9 @@ void Driver::Check() {
     if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore)
         Fail("the colours are not the level's");
     if (f.DropInterval != IntervalOfLevel(f.Level)) Fail("DropInterval is not the level's");
-    if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared))
+    if (w.LabelOf(LabelId::lblLines).caption != ' ' + std::to_string(f.LinesCleared))
         Fail("lblLines does not show LinesCleared");
-    if (w.LabelOf(LabelId::lblLevel).caption != " " + std::to_string(f.Level)) Fail("lblLevel does not show Level");
+    if (w.LabelOf(LabelId::lblLevel).caption != ' ' + std::to_string(f.Level)) Fail("lblLevel does not show Level");
     if ((w.lblScoring(3).caption == "GAME OVER") == f.GameRunning)
         Fail("GAME OVER shows while a game runs, or is missing after it");
 

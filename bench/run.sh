@@ -209,6 +209,53 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
+# ---- The web page: weight, first frame, soft drop, key to pixels, beside the bare page --------
+
+# The page in Debian's headless Chromium (bench/web/page_bench.py), beside bench/web/bare_page.html:
+# a canvas of the same size with the game's labels in the same font. Weights are gzip -9 sizes
+# in KB of 1024 bytes; the CPU of the page while K is held is its renderer and GPU processes,
+# set against the desktop game's process doing the same, on the X server above.
+web_python=/usr/bin/python3
+web_site="$build/web/site"
+web_bench=(env -u DISPLAY "$web_python" -B "$root/bench/web/page_bench.py" "$web_site")
+if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_python" -c 'import selenium' 2>/dev/null; then
+  note "web page: build, weight, first frame (60 rounds), soft drop, key to pixels (about 60 s)"
+  KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
+  web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
+  web_weight_kb=$(web_kb index.html kelmora.css kelmora.js kelmora.wasm)
+  web_wasm_kb=$(web_kb kelmora.wasm)
+  web_js_kb=$(web_kb kelmora.js)
+  "${web_bench[@]}" first-frame 60 >"$work/web.txt"
+  "${web_bench[@]}" soft-drop 24 >>"$work/web.txt"
+  "${web_bench[@]}" soft-drop-cpu 3 >>"$work/web.txt"
+  "${web_bench[@]}" key-to-pixels 40 >>"$work/web.txt"
+  web() { awk -v key="$1" '$1 == key { print $2 }' "$work/web.txt"; }
+  # The desktop game with K held for as long, from its first piece on, with the X server's repeat.
+  "$game" 2>"$work/game.log" &
+  game_pid=$!
+  window=$(xdotool search --sync --onlyvisible --name '^Kelmora' | head -1)
+  sleep 1
+  xdotool mousemove --window "$window" 56 528 click 1
+  xdotool windowfocus --sync "$window"
+  sleep 0.2
+  cpu_snapshot "$game_pid" >"$work/drop0"; cpu_snapshot "$xvfb_pid" >"$work/x0"; t0=$EPOCHREALTIME
+  xdotool keydown k
+  sleep 3
+  cpu_snapshot "$game_pid" >"$work/drop1"; cpu_snapshot "$xvfb_pid" >"$work/x1"; t1=$EPOCHREALTIME
+  xdotool keyup k
+  percent_of() { awk -v ns="$1" -v t0="$t0" -v t1="$t1" 'BEGIN { print 100 * ns / ((t1 - t0) * 1e9) }'; }
+  desktop_drop_pct=$(percent_of "$(cpu_delta_ns "$work/drop0" "$work/drop1")")
+  desktop_x_pct=$(percent_of "$(cpu_delta_ns "$work/x0" "$work/x1")")
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  web_drop_pct=$(awk -v r="$(web soft_drop_cpu_renderer_percent)" -v g="$(web soft_drop_cpu_gpu_process_percent)" 'BEGIN { print r + g }')
+  web_drop_limit=$(awk -v d="$desktop_drop_pct" 'BEGIN { print 2 * d }')
+  web_key_limit=$(awk -v b="$(web key_to_pixels_bare_ms)" 'BEGIN { print b + 1000 / 60 }')
+else
+  note "web page: skipped, Debian's chromium, chromium-driver and python3-selenium are not all installed"
+fi
+
 # ---- The table ---------------------------------------------------------------------------------
 
 s="$work/surface.txt" x="$work/x11.txt" o="$work/offscreen.txt"
@@ -253,3 +300,10 @@ row "Start to first painted frame, $runs rounds: median time; median of the roun
 row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.10 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.10
 row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"
+if [[ -n "${web_weight_kb:-}" ]]; then
+  row "Web page's weight: index.html, kelmora.css, kelmora.js and kelmora.wasm, each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (.wasm $(f1 "$web_wasm_kb"), .js $(f1 "$web_js_kb"))" "≤ 80 KB" "—" "<=" 80
+  row "Web page's first frame in headless Chromium, navigation start to the first animation frame after data-state=ready, $(web first_frame_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_ratio)" "$(f1 "$(web first_frame_game_ms)") ms; $(f2 "$(web first_frame_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_bare_ms)") ms" "<=" 1.25
+  row "Web page's soft drop, K held: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_falls) falls" "$(web soft_drop_rows_per_s)" "$(web soft_drop_rows_per_s) rows/s" "≥ 970 rows/s" "from the key-down event to the last row: $(web soft_drop_rows_per_s_from_key) rows/s" ">=" 970
+  row "Web page's CPU with K held for 3 s from the first piece (renderer and GPU processes)" "$web_drop_pct" "$(f1 "$web_drop_pct") %" "≤ 2 × desktop = $(f1 "$web_drop_limit") %" "desktop game $(f1 "$desktop_drop_pct") % (its X server $(f1 "$desktop_x_pct") %); the browser process besides, which also serves the automation: $(f1 "$(web soft_drop_cpu_browser_percent)") %" "<=" "$web_drop_limit"
+  row "Web page's key to pixels: key-down event to the first animation frame after its fill, median of $(web key_to_pixels_game_presses)" "$(web key_to_pixels_game_ms)" "$(f1 "$(web key_to_pixels_game_ms)") ms" "≤ peer + one frame = $(f1 "$web_key_limit") ms" "bare page $(f1 "$(web key_to_pixels_bare_ms)") ms" "<=" "$web_key_limit"
+fi

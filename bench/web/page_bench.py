@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Figures of the game's page in Debian's headless Chromium, beside the bare page of the same
+size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
+
+  page_bench.py SITE first-frame ROUNDS   navigation start to the first frame with the picture
+  page_bench.py SITE soft-drop FALLS      rows per second with K held
+  page_bench.py SITE soft-drop-cpu SECONDS  the CPU that a held K costs
+  page_bench.py SITE key-to-pixels PRESSES  a key's event to the frame that shows its move
+
+Nothing is added to either page. What is measured is read from outside: the browser's own
+clocks, and the drawing calls the pages make, seen through a wrapper of the canvas API that the
+browser installs in every new document before the page's scripts run (DevTools protocol,
+Page.addScriptToEvaluateOnNewDocument). Both pages set data-state="ready" once their first
+picture is drawn; the frame that shows it is the next animation frame."""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+
+import browser  # noqa: E402  the tests' harness: server, chromedriver, browser, keys, screenshots
+import design  # noqa: E402
+import play  # noqa: E402
+
+BARE = os.path.dirname(os.path.abspath(__file__))
+
+# Installed before any script of each new document. It records, on the browser's clock
+# (milliseconds from navigation start): every fill of canvas#surface with its colour and
+# rectangle, every key-down, and the first animation frame after data-state turns "ready".
+WATCH = """
+(() => {
+  const seen = window.benchSeen = {fills: [], keys: [], frames: [], firstFrame: null};
+  const fillRect = CanvasRenderingContext2D.prototype.fillRect;
+  CanvasRenderingContext2D.prototype.fillRect = function (x, y, w, h) {
+    if (this.canvas.id === 'surface') seen.fills.push([performance.now(), this.fillStyle, x, y, w, h]);
+    return fillRect.call(this, x, y, w, h);
+  };
+  addEventListener('keydown', (e) => seen.keys.push([e.timeStamp, e.code]), true);
+  // A frame's callbacks run once its picture is about to be painted: their time, not the
+  // frame's nominal start, tells when what was drawn before them reaches the screen.
+  const frame = () => {
+    const now = performance.now();
+    seen.frames.push(now);
+    if (seen.frames.length > 2000) seen.frames.shift();
+    const root = document.documentElement;
+    if (seen.firstFrame === null && root && root.dataset.state === 'ready') seen.firstFrame = now;
+    requestAnimationFrame(frame);
+  };
+  new MutationObserver(() => {
+    if (seen.readyAt === undefined && document.documentElement.dataset.state === 'ready') seen.readyAt = performance.now();
+  }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-state']});
+  requestAnimationFrame(frame);
+})();
+"""
+
+
+class Pages(browser.Browser):
+    """One browser with both pages, each served by a server of its own."""
+
+    def __init__(self, site, watch=True):
+        super().__init__("bench")
+        self.game = browser.SiteServer(site)
+        self.bare = browser.SiteServer(BARE)
+        self.watch = watch
+
+    def _start(self):
+        super()._start()
+        if self.watch:
+            self.cdp("Page.enable")
+            self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
+
+    def close(self):
+        super().close()
+        self.game.close()
+        self.bare.close()
+
+    def load(self, url, timeout=10):
+        """Navigates there and waits for the first frame; returns its time from navigation
+        start in milliseconds."""
+        self.driver.get(url)
+        deadline = time.monotonic() + timeout
+        while (first := self.script("return window.benchSeen && window.benchSeen.firstFrame")) is None:
+            if time.monotonic() > deadline:
+                raise browser.CheckFailed(f"no first frame of {url} within {timeout} s")
+            time.sleep(0.005)
+        return first
+
+    def seen(self):
+        return self.script("return window.benchSeen")
+
+
+def first_frame(pages, rounds):
+    urls = {"game": pages.game.url, "bare": pages.bare.url + "bare_page.html"}
+    for url in urls.values():  # the browser's own start-up costs count for neither
+        pages.load(url)
+    times = {"game": [], "bare": []}
+    for i in range(rounds):
+        for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
+            pages.driver.get("about:blank")
+            times[who].append(pages.load(urls[who]))
+    # The last load of the game: its first frame showed the empty well and the score row.
+    pages.load(urls["game"])
+    shot = pages.shot()
+    if not (shot.well_black() and shot.score_row().strip() == "0"):
+        raise browser.CheckFailed("the game's first frame shows no empty well and score row")
+    ratios = [g / b for g, b in zip(times["game"], times["bare"])]
+    print(f"first_frame_game_ms {statistics.median(times['game']):.1f}")
+    print(f"first_frame_bare_ms {statistics.median(times['bare']):.1f}")
+    print(f"first_frame_ratio {statistics.median(ratios):.3f}")
+    print(f"first_frame_rounds {rounds}")
+
+
+def _rows_by_top(ratio=1):
+    """The well's rows by the device y of their top edge."""
+    return {design.device(design.row_edge(y), ratio): y for y in range(1, design.ROWS + 1)}
+
+
+def _falls(seen):
+    """Each held K's fall: the times at which the piece's lowest row went one lower, from the
+    kind-coloured fills of the surface after each key-down of K."""
+    rows_by_top = _rows_by_top()
+    downs = [t for t, code in seen["keys"] if code == "KeyK"]
+    falls = []
+    for start, end in zip(downs, downs[1:] + [float("inf")]):
+        lowest, steps = None, []
+        for t, colour, x, y, w, h in seen["fills"]:
+            if start <= t < end and colour != "#000000" and y in rows_by_top:
+                row = rows_by_top[y]
+                if lowest is not None and row < lowest:
+                    steps.append(t)
+                lowest = row if lowest is None else min(lowest, row)
+        if len(steps) > 5:
+            falls.append((start, steps))
+    return falls
+
+
+def _wakes(steps):
+    """The steps of one fall grouped by the page's wake that made them: a browser wakes a page
+    at most every few milliseconds, and each wake moves the piece by every row due since."""
+    wakes = []
+    for t in steps:
+        if wakes and t - wakes[-1][-1] < 0.5:
+            wakes[-1].append(t)
+        else:
+            wakes.append([t])
+    return wakes
+
+
+def _steady_rows(steps):
+    """(rows, milliseconds) of a fall between its first wake and its last but one: the rows due
+    in that time all move by its end when the page keeps up with the game's 1 ms ticks. The
+    last wake is cut short by the landing."""
+    wakes = _wakes(steps)
+    if len(wakes) < 3:
+        return 0, 0.0
+    return sum(len(w) for w in wakes[1:-1]), wakes[-2][-1] - wakes[0][-1]
+
+
+def _cpu_ns(pids):
+    """CPU time of every thread of these processes, by the scheduler's own account."""
+    total = {}
+    for pid, kind in pids.items():
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                    total[kind] = total.get(kind, 0) + int(stat.read().split()[0])
+            except OSError:
+                pass
+    return total
+
+
+def _browser_processes(pages):
+    """The browser's processes by kind: renderer, gpu-process, utility, or browser."""
+    kinds = {}
+    for pid in browser._descendants(pages.chromedriver.pid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                arguments = cmdline.read().replace(b"\0", b" ").split()  # helpers rewrite theirs as one string
+        except OSError:
+            continue
+        if not arguments or not arguments[0].endswith(b"chromium"):
+            continue
+        kind = next((a[7:].decode() for a in arguments if a.startswith(b"--type=")), "browser")
+        kinds[pid] = kind
+    return kinds
+
+
+def _start_game(pages):
+    pages.load(pages.game.url)
+    pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
+    return play.new_piece(pages, {})
+
+
+def soft_drop(pages, count):
+    # Rows per second: K held on each piece, one key-down, until it rests; six pieces a game,
+    # well before the dropped pieces fill the spawn area.
+    falls = []
+    while len(falls) < count:
+        shot, kind, cells = _start_game(pages)
+        stack = {}
+        for _ in range(6):
+            shot, stack = play.drop_in_place(pages, stack)
+            shot, kind, cells = play.new_piece(pages, stack)
+        falls += _falls(pages.seen())
+    steady = [_steady_rows(steps) for _, steps in falls]
+    rows, span = sum(r for r, _ in steady), sum(s for _, s in steady)
+    from_key = sum(len(steps) for _, steps in falls), sum(steps[-1] - start for start, steps in falls)
+    print(f"soft_drop_rows_per_s {1000 * rows / span:.0f}")
+    print(f"soft_drop_rows_per_s_from_key {1000 * from_key[0] / from_key[1]:.0f}")
+    print(f"soft_drop_falls {len(falls)}")
+
+
+
+def soft_drop_cpu(pages, seconds):
+    """CPU while K is held as a keyboard holds it, repeating after 660 ms at 25 a second (an X
+    server's defaults), from a fresh game's first piece on. Nothing watches the page here: the
+    watch's frame callbacks would make the browser draw every frame."""
+    pages.driver.get(pages.game.url)
+    while pages.script("return document.documentElement.dataset.state") != "ready":
+        time.sleep(0.01)
+    pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
+    play.new_piece(pages, {})
+    processes = _browser_processes(pages)
+    before, began = _cpu_ns(processes), time.monotonic()
+    pages.key_down("KeyK")
+    next_repeat = began + 0.66
+    while (now := time.monotonic()) < began + seconds:
+        if now >= next_repeat:
+            pages.key_down("KeyK", repeat=True)
+            next_repeat += 0.04
+        time.sleep(max(0.0, min(next_repeat, began + seconds) - time.monotonic()))
+    after, ended = _cpu_ns(processes), time.monotonic()
+    pages.key_up("KeyK")
+    for kind in sorted(set(processes.values())):
+        print(f"soft_drop_cpu_{kind.replace('-', '_')}_percent {100 * (after.get(kind, 0) - before.get(kind, 0)) / ((ended - began) * 1e9):.2f}")
+
+
+def key_to_pixels(pages, presses):
+    """From a key's event to the first frame after the fill it caused, on both pages."""
+    results = {}
+    for who, url in (("game", None), ("bare", pages.bare.url + "bare_page.html")):
+        if url is None:
+            _start_game(pages)
+        else:
+            pages.load(url)
+        for i in range(presses):
+            pages.press("KeyJ" if i % 2 == 0 else "KeyL")
+            time.sleep(0.05)
+        seen = pages.seen()
+        delays = []
+        for t, code in seen["keys"]:
+            fill = next((f[0] for f in seen["fills"] if f[0] >= t), None)
+            frame = next((f for f in seen["frames"] if fill is not None and f >= fill), None)
+            if frame is not None:
+                delays.append(frame - t)
+        results[who] = statistics.median(delays)
+        print(f"key_to_pixels_{who}_ms {results[who]:.2f}")
+        print(f"key_to_pixels_{who}_presses {len(delays)}")
+
+
+def main():
+    site, what, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    figures = {"first-frame": first_frame, "soft-drop": soft_drop, "soft-drop-cpu": soft_drop_cpu,
+               "key-to-pixels": key_to_pixels}
+    with Pages(os.path.abspath(site), watch=what != "soft-drop-cpu") as pages:
+        figures[what](pages, count)
+
+
+if __name__ == "__main__":
+    main()

@@ -9,7 +9,6 @@ import math
 import struct
 
 TITLE = "Kelmora version 1.21"
-CLIENT_TWIPS = (11880, 8490)
 TWIPS_PER_PIXEL = 15
 CLIENT_SIZE = (792, 566)  # CSS pixels
 
@@ -97,11 +96,6 @@ GLYPHS = {
 # What each place of the row shows, left to right: a decimal power, or None for a separator,
 # lit once a digit stands to its left.
 PLACE_POWERS = (11, 10, 9, None, 8, 7, 6, None, 5, 4, 3, None, 2, 1, 0)
-
-# The keys by position (KeyboardEvent.code), with the key code a US layout gives each.
-KEYS = {"left": ("KeyJ", 74), "right": ("KeyL", 76), "down": ("KeyK", 75),
-        "turn": ("KeyI", 73), "turn_other": ("KeyO", 79), "pause": ("KeyP", 80)}
-
 
 def score_row_text(score):
     """The row as the game shows a score below a billion: blank leading places."""

@@ -3,7 +3,6 @@
 their whole band for a second, then go, the rows above come down, and the line count and the
 score rise."""
 
-import design
 import page_layout
 import play
 from browser import run

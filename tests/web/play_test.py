@@ -36,7 +36,8 @@ def test(page):
         page.key_down(code, CYRILLIC[code] if cyrillic else None)
         page.key_up(code, CYRILLIC[code] if cyrillic else None)
 
-    def wait_at(placement, dx, what, stack={}):
+    def wait_at(placement, dx, what, stack=None):
+        stack = stack or {}
         return page.wait_for(what, play.piece_at(stack, placement, dx), 1.0, seen=play.show_changes(stack))
 
     # Moves, by the key's position whatever letter the layout gives it.

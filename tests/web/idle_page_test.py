@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The page as it opens, before any game: title, client area with no scroll bar, the labels and
-controls where the layout puts them, and the idle well, walls and score row on a screenshot."""
+controls where the layout puts them, and the idle well, walls and score row on a screenshot.
+It loaded only its own files, under a policy that allows its own origin and nothing else."""
 
 import time
 
@@ -8,9 +9,22 @@ import page_layout
 from browser import run
 
 
+SOURCES_SCRIPT = """
+const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
+return [location.origin, performance.getEntriesByType('resource').map((r) => r.name), policy && policy.content];
+"""
+
+
 def test(page):
     page.open()
     page_layout.check_layout(page)
+    origin, loaded, policy = page.script(SOURCES_SCRIPT)
+    foreign = [url for url in loaded if not url.startswith(origin + "/")]
+    page.check(not foreign, f"the page loaded from elsewhere: {foreign}")
+    page.check(any(url.endswith("/kelmora.wasm") for url in loaded), f"no kelmora.wasm among {loaded}")
+    sources = {word for directive in (policy or "").split(";") for word in directive.split()[1:]}
+    page.check(policy and "default-src 'self'" in policy and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"},
+               f"the page's policy is {policy!r}: its own origin and 'wasm-unsafe-eval' at most")
     shot = page.shot()
     page_layout.check_idle_picture(page, shot)
     faults = page_layout.well_faults(shot)

@@ -20,6 +20,14 @@ KIND_COLOURS = {
     5: (255, 0, 255), 6: (255, 0, 0), 7: (0, 255, 0),
 }
 COLOUR_KINDS = {rgb: kind for kind, rgb in KIND_COLOURS.items()}
+# Background and foreground of each level, by level mod 8: empty cells, the window, the labels
+# and the score row take them.
+LEVEL_COLOURS = (
+    ((0, 0, 0), (255, 255, 255)), ((64, 0, 0), (191, 255, 255)), ((64, 32, 0), (191, 223, 255)),
+    ((64, 64, 0), (191, 191, 255)), ((0, 64, 0), (255, 191, 255)), ((0, 64, 64), (255, 191, 191)),
+    ((0, 0, 64), (255, 255, 191)), ((64, 0, 64), (191, 255, 191)),
+)
+EMPTY_COLOURS = {back for back, _ in LEVEL_COLOURS}
 
 # Every placement a kind reaches by turns at its entry, as (column, row) cells, rows counted
 # from the floor; the first is where it enters. O turns to the next placement, I to the last.

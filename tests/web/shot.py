@@ -108,10 +108,11 @@ class Shot:
     # The well
 
     def cell(self, x, y):
-        """The code of a well cell read at its centre: 0 black, 1..7 a kind, 8 grey, None other."""
+        """The code of a well cell read at its centre: 0 empty (a level's background), 1..7 a
+        kind, 8 grey, None anything else."""
         x0, y0, x1, y1 = design.cell_box(x, y, self.ratio)
         colour = self.pixel((x0 + x1) // 2, (y0 + y1) // 2)
-        return 0 if colour == BLACK else 8 if colour == GREY else COLOUR_KINDS.get(colour)
+        return 0 if colour in design.EMPTY_COLOURS else 8 if colour == GREY else COLOUR_KINDS.get(colour)
 
     def cells(self):
         return {(x, y): self.cell(x, y) for x in range(1, design.COLUMNS + 1) for y in range(1, design.ROWS + 1)}

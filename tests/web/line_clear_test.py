@@ -62,15 +62,18 @@ def check_clear(page, shot, full, placed, lines):
 def check_level_colours(page, level):
     back, fore = design.LEVEL_COLOURS[level % 8]
     shot = page.shot()
-    empty = [(x, y) for x in range(1, design.COLUMNS + 1) for y in (25, 26)]
-    colours = {shot.pixel(*[(a + b) // 2 for a, b in zip(design.cell_box(x, y, 1)[::2], design.cell_box(x, y, 1)[1::2])])
-               for x, y in empty}
+    # The top two rows, empty but for a piece that may have entered.
+    colours = set()
+    for x in range(1, design.COLUMNS + 1):
+        for y in (25, 26):
+            left, top, right, bottom = design.cell_box(x, y, shot.ratio)
+            colours.add(shot.pixel((left + right) // 2, (top + bottom) // 2))
     page.check(colours <= {back} | set(design.KIND_COLOURS.values()) and back in colours,
                f"level {level}: the well's empty cells show {colours}, not {back}", shot)
-    beside = shot.pixel(272, 300)  # the window between the labels and the well
+    beside = shot.pixel(round(272 * shot.ratio), round(300 * shot.ratio))  # between the labels and the well
     page.check(beside == back, f"level {level}: the window shows {beside}, not {back}", shot)
     for place in range(design.DIGIT_COUNT):
-        found = shot.colours(design.digit_box(place, 1))
+        found = shot.colours(design.digit_box(place, shot.ratio))
         page.check(back in found and (place < 14 or fore in found),
                    f"level {level}: digit {place} shows {sorted(found)[:4]}, not {fore} on {back}", shot)
     css = [f"rgb({r}, {g}, {b})" for r, g, b in (back, fore)]

@@ -96,13 +96,30 @@ def full_rows(cells):
 
 
 def _merit(stack, placed):
-    """How good a stack is: full rows, then few holes, a low and even top."""
+    """How good the well is after a placement, by a well-tried weighing of what a player looks
+    at: a low landing, rows cleared with the piece's own cells, few changes between filled and
+    empty along rows and columns, no holes, no deep wells."""
     cells = set(stack) | set(placed)
-    heights = [max((y for x2, y in cells if x2 == x), default=0) for x in range(1, design.COLUMNS + 1)]
-    holes = sum(1 for x in range(1, design.COLUMNS + 1) for y in range(1, heights[x - 1])
-                if (x, y) not in cells)
-    bumps = sum(abs(a - b) for a, b in zip(heights, heights[1:]))
-    return 8 * len(full_rows(cells)) - 4 * holes - sum(heights) / 4 - bumps / 2 - max(y for _, y in placed) / 4
+    full = full_rows(cells)
+    landing = sum(y for _, y in placed) / 4
+    eroded = len(full) * sum(1 for _, y in placed if y in full)
+    cells = {(x, y - sum(1 for r in full if r < y)) for x, y in cells if y not in full}
+
+    def filled(x, y):
+        return x < 1 or x > design.COLUMNS or y < 1 or (x, y) in cells
+    columns, rows = range(1, design.COLUMNS + 1), range(1, design.ROWS + 1)
+    row_changes = sum(1 for y in rows for x in range(1, design.COLUMNS + 2) if filled(x - 1, y) != filled(x, y))
+    column_changes = sum(1 for x in columns for y in rows if filled(x, y - 1) != filled(x, y))
+    heights = [max((y for column, y in cells if column == x), default=0) for x in columns]
+    holes = sum(1 for x in columns for y in range(1, heights[x - 1]) if (x, y) not in cells)
+    wells = 0
+    for x in columns:
+        depth = 0
+        for y in reversed(rows):
+            depth = depth + 1 if not filled(x, y) and filled(x - 1, y) and filled(x + 1, y) else 0
+            wells += depth
+    return (-4.50 * landing + 3.42 * eroded - 3.22 * row_changes - 9.35 * column_changes - 7.90 * holes
+            - 3.39 * wells)
 
 
 def best_place(kind, stack):

@@ -11,7 +11,7 @@ from browser import run
 from shot import settled
 
 LEVEL_UP_LINES = 8
-MOST_PIECES = 60  # eight lines take some twenty pieces of this play, at most 35 in thousands of games
+MOST_PIECES = 60  # eight lines take some twenty pieces of this play, at most 35 in a thousand simulated games
 
 STYLES_SCRIPT = """
 return arguments[0].map((id) => { const s = getComputedStyle(document.getElementById(id)); return [s.backgroundColor, s.color]; });

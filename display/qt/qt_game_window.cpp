@@ -36,8 +36,10 @@ QRect WallDeviceRect(const WallLine& line, qreal ratio) {
 }
 }  // namespace
 
-QtGameWindow::QtGameWindow()
-    : m_controls(QtControlKit{this}, m_form), m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
+QtGameWindow::QtGameWindow(MonotonicClock& clock)
+    : m_time(clock),
+      m_controls(QtControlKit{this, m_time}, m_form),
+      m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
     setFixedSize(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
     // Everything on the window is painted from the surface image.

@@ -31,18 +31,20 @@ struct QtControlKit {
     using LabelControl = QtLabel;
 
     QtTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return QtTimer(intervalMs, std::move(onTick));
+        return QtTimer(time, intervalMs, std::move(onTick));
     }
     QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
     QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
 
     QWidget* parent;
+    WindowTime& time;
 };
 
 // The window creates its controls, then the game on them, and raises the game's Load event.
 class QtGameWindow final : public QWidget, public Surface {
 public:
-    QtGameWindow();
+    // The timers and the lock's wait run on `clock`; a test may give one whose sleep it replaces.
+    explicit QtGameWindow(MonotonicClock& clock = SystemClock::Instance());
     ~QtGameWindow() override;
 
     frmOnePlayer& Form() { return m_form; }
@@ -79,7 +81,8 @@ private:
     // Game key codes (0..0xFFFF) that went down here and have not come up.
     std::bitset<0x10000> m_keysDown;
 
-    QtClock m_clock;
+    WindowTime m_time;
+    QtClock m_clock{m_time};
     StdRandom m_random;
     QtEventPump m_events;
     WindowControls<QtControlKit> m_controls;

@@ -10,6 +10,7 @@
 
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "display/qt/colours.h"
+#include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
 #include "engine/frmOnePlayer.h"
 
@@ -58,6 +59,7 @@ QtGameWindow::QtGameWindow(MonotonicClock& clock)
     for (QObject* child : children()) child->installEventFilter(this);
 
     CreateSurface(devicePixelRatioF());
+    InstallGameAccessibility();
     m_form.Form_Load();
 }
 

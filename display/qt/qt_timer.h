@@ -1,6 +1,7 @@
 #pragma once
 // The window layer's timer on Qt's event loop.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-// The window's timer: its contract without the game. Each contract test runs twice: on a virtual
-// clock whose wakes the test delivers in deadline order (no real time passes), and on the system
-// clock with this build's timer source and the real event loop, where a test lets real timers
-// expire for a few milliseconds, bounded by a limit. A stall of a quarter second and the lock's
-// second run on the virtual clock only.
+// The window's timer: its contract without the game. Each contract test runs on a virtual clock
+// whose wakes the test delivers in deadline order (no real time passes), and on the system clock
+// with the real event loop and each timer source (the portable one in the `.portable` build of
+// this file), where real timers expire for a few milliseconds, bounded by a limit. A quarter
+// second's stall and the lock's second run on the virtual clock only.
 
 #include <gtest/gtest.h>
 

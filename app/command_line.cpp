@@ -67,7 +67,7 @@ constexpr std::string_view kHelp =
     "1 when no display can be opened or the display goes away; 2 for a wrong\n"
     "option or argument.\n";
 
-std::string Quoted(const QString& text) { return "'" + text.toStdString() + "'"; }
+std::string Quoted(const QString& text) { return '\'' + text.toStdString() + '\''; }
 
 CommandLine Result(CommandLine::Action action, std::string text) {
     CommandLine result;

@@ -10,7 +10,7 @@ constexpr std::int32_t kBlank = -1;
 constexpr std::int32_t kComma = 10;
 }  // namespace
 
-void frmOnePlayer::Form_Load() {
+void frmOnePlayer::BlankScoreRow() {
     for (std::size_t j = 0; j < m_window.ctlScoreComma.size(); ++j) m_window.ctlScoreComma[j].SetNumber(kBlank);
     m_window.ctlScore[0].SetNumber(0);
     for (std::size_t n = 1; n < m_window.ctlScore.size(); ++n) m_window.ctlScore[n].SetNumber(kBlank);

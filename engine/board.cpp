@@ -1,17 +1,10 @@
+// The well's one door, and moving the falling piece.
+
 #include "engine/frmOnePlayer.h"
 
-#include <cassert>
 #include <cstddef>
 
 namespace kelmora {
-
-namespace {
-std::size_t CellIndex(std::int32_t x, std::int32_t y) {
-    // The only place that turns well coordinates (x 1..9, y 1..27, row 1 the floor) into an index.
-    assert(x >= 1 && x <= kWellColumns && y >= 1 && y <= kGridRows);
-    return static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1));
-}
-}  // namespace
 
 std::int32_t& frmOnePlayer::BoardAt(std::int32_t x, std::int32_t y) { return Board[CellIndex(x, y)]; }
 std::int32_t frmOnePlayer::BoardAt(std::int32_t x, std::int32_t y) const { return Board[CellIndex(x, y)]; }

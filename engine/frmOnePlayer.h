@@ -22,21 +22,27 @@ public:
     // The labels by their given names: lblLines, lblScoring(3) ...
     using enum LabelId;
 
-    // Events of the window and its controls, called by the window's event loop.
-    //                                                                      engine/game_flow.cpp
+    // Events of the window and its controls, called by the window's event loop; each is thin and
+    // forwards to the procedure below that does the work.                   display/events.cpp
+    void Form_Load();
+    void Form_Paint();
+    void Form_KeyDown(std::int32_t KeyCode);
+    void Form_KeyUp(std::int32_t KeyCode);
     void cmdStart_Click();
     void timDrop_Timer();
     void timWait_Timer();
-    void Form_Paint();
-    //                                                                      engine/keys.cpp
-    void Form_KeyDown(std::int32_t KeyCode);
-    void Form_KeyUp(std::int32_t KeyCode);
-    //                                                                      display/score_display.cpp
-    void Form_Load();
 
-    // Start, spawning and gravity.                                          engine/game_flow.cpp
+    // Start, gravity, the spawn delay and spawning.                         engine/game_flow.cpp
+    void StartGame();
+    // The drop tick: one row down, or the lock of a piece that has landed.
+    void ApplyGravity();
+    void EndSpawnDelay();
     void ChooseNextPiece();
     void SpawnPiece();
+
+    // The player's keys: move, soft drop, turn and pause.                   engine/keys.cpp
+    void PressKey(std::int32_t KeyCode);
+    void ReleaseKey(std::int32_t KeyCode);
 
     // The well's one door, and moving the piece.                            engine/board.cpp
     std::int32_t& BoardAt(std::int32_t x, std::int32_t y);
@@ -56,8 +62,10 @@ public:
     // "GAME OVER", gravity off, the Start button back; the well stays as it is.
     void EndGame();
 
-    // Scoring, combos and levels.                                           engine/scoring.cpp
+    // Scoring, combos, levels: every award times the multiplier.            engine/scoring.cpp
     void AddScore(std::int64_t points);
+    // The points of one row fallen under gravity, more while the soft-drop key is held.
+    void AddDropPoints();
     void ScoreLines(std::int32_t rows);
     void ApplyLevel();
 
@@ -70,6 +78,7 @@ public:
     void FillPauseCover();
 
     // The score row.                                                        display/score_display.cpp
+    void BlankScoreRow();
     void RefreshScore();
 
     // The level's colours.                                                  display/theme.cpp

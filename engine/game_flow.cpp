@@ -9,7 +9,7 @@
 
 namespace kelmora {
 
-void frmOnePlayer::cmdStart_Click() {
+void frmOnePlayer::StartGame() {
     KeyLeft = kKeyLeft;
     KeyRight = kKeyRight;
     KeySoftDrop = kKeySoftDrop;
@@ -74,7 +74,7 @@ void frmOnePlayer::SpawnPiece() {
     SpawnPending = false;
 }
 
-void frmOnePlayer::timDrop_Timer() {
+void frmOnePlayer::ApplyGravity() {
     if (m_window.timWait.Enabled()) return;
     // Choice: from the start of a lock to the end of the next spawn no piece falls. A tick here
     // can only come from the lock's pass over pending events (after a release of the soft-drop
@@ -93,18 +93,16 @@ void frmOnePlayer::timDrop_Timer() {
     LiftPiece();
     for (std::size_t i = 0; i < 4; ++i) --PieceY[i];
     PlacePiece();
-    AddScore(SoftDrop ? kSoftDropPoints : kDropPoints);
+    AddDropPoints();
     DrawChangedCells();
     m_window.timDrop.SetEnabled(true);
 }
 
-void frmOnePlayer::timWait_Timer() {
+void frmOnePlayer::EndSpawnDelay() {
     if (Paused) return;
     m_window.timWait.SetEnabled(false);
     m_window.timDrop.SetEnabled(true);
     SpawnPiece();
 }
-
-void frmOnePlayer::Form_Paint() { DrawBoard(); }
 
 }  // namespace kelmora

@@ -8,7 +8,7 @@
 
 namespace kelmora {
 
-void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
+void frmOnePlayer::PressKey(std::int32_t KeyCode) {
     if (!GameRunning) return;
 
     if (!SpawnPending && !Paused) {
@@ -44,7 +44,7 @@ void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) {
     }
 }
 
-void frmOnePlayer::Form_KeyUp(std::int32_t KeyCode) {
+void frmOnePlayer::ReleaseKey(std::int32_t KeyCode) {
     if (KeyCode != KeySoftDrop) return;
     SoftDrop = false;
     if (GameRunning) {

@@ -4,7 +4,9 @@
 
 namespace kelmora {
 
-std::string CountText(std::int32_t value) { return " " + std::to_string(value); }
+// A char and not a one-letter string: GCC 12 at -O3 warns falsely (-Wrestrict) inside its own
+// char_traits.h on a string literal + std::string.
+std::string CountText(std::int32_t value) { return ' ' + std::to_string(value); }
 
 std::string GroupThousands(std::int64_t value) {
     // Written here rather than taken from a locale, which may group differently. The pattern

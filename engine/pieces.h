@@ -2,6 +2,7 @@
 // The well's dimensions, the seven piece kinds and their rotation offsets, as constant data.
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,15 @@ inline constexpr std::int32_t kWellRows = 26;
 // One row more than the well: the row collapse copies row 27, which nothing ever writes, into row 26.
 inline constexpr std::int32_t kGridRows = 27;
 inline constexpr std::size_t kGridCells = static_cast<std::size_t>(kWellColumns * kGridRows);
+
+// The only place that turns well coordinates (x 1..9, y 1..27, row 1 the floor) into an index
+// of the grid, x fastest. The form's BoardAt is the door into its own grids; tests that keep a
+// grid of their own index it here too.
+constexpr std::size_t CellIndex(std::int32_t x, std::int32_t y) {
+    assert(x >= 1 && x <= kWellColumns && y >= 1 && y <= kGridRows);
+    return static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1));
+}
+
 inline constexpr std::int32_t kKinds = 7;
 inline constexpr std::int32_t kFallingCodeOffset = 10;
 
@@ -56,6 +66,15 @@ constexpr bool SpawnCellsInSpawnArea() {
     return true;
 }
 static_assert(SpawnCellsInSpawnArea(), "the game-over test relies on spawns inside columns 3..6, rows 24..26");
+
+constexpr bool SpawnCellsAreDistinct() {
+    for (const PieceCells& cells : kSpawnCells)
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                if (cells[i] == cells[j]) return false;
+    return true;
+}
+static_assert(SpawnCellsAreDistinct(), "a piece is four cells: two on one cell would lose one at the lock");
 
 // ---- Rotation -------------------------------------------------------------------------------
 

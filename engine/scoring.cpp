@@ -15,7 +15,13 @@ constexpr std::int64_t kBillion = 1'000'000'000;
 
 // The multiplier of every award at the current level.
 std::int64_t LevelMultiplier(std::int32_t level) { return std::int64_t{level} + 2; }
+
+// A row fallen under gravity, and one fallen while the soft-drop key is held.
+constexpr std::int32_t kDropPoints = 1;
+constexpr std::int32_t kSoftDropPoints = 5;
 }  // namespace
+
+void frmOnePlayer::AddDropPoints() { AddScore(SoftDrop ? kSoftDropPoints : kDropPoints); }
 
 void frmOnePlayer::AddScore(std::int64_t points) {
     // Choice: the score is summed in 64 bits and every whole billion is carried, so no award,

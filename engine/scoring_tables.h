@@ -24,8 +24,6 @@ inline constexpr std::int32_t kLinesPerLevel = 8;
 inline constexpr std::int32_t kMaxLevel = 999999;
 inline constexpr std::int32_t kStartDropIntervalMs = 1000;
 inline constexpr std::int32_t kSoftDropIntervalMs = 1;
-inline constexpr std::int32_t kDropPoints = 1;
-inline constexpr std::int32_t kSoftDropPoints = 5;
 inline constexpr std::int32_t kComboPoints = 100;
 
 // Gravity by level, from level 1; level 0 keeps the interval that Start set.

@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kelmora need, if any are
-# missing. Runs apt-get as root, or through sudo; says what to run when it can do neither.
+# Installs the Debian packages that Kelmora needs, if any are missing:
+#   install-deps.sh play   what building and playing need (the run command)
+#   install-deps.sh test   those and what the tests and benchmarks need (the test command; the default)
+# Runs apt-get as root, or through sudo; says what to run when it can do neither.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ make pkg-config clang-format
+set=${1:-test}
+
+# The compiler and build tools, Qt with its X11 and Wayland platform plugins, and the font
+# whose metrics the design's Arial has.
+play=(
+  cmake ninja-build g++ make
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  libgtest-dev libbenchmark-dev
   fonts-liberation
+)
+# The tests, the benchmarks and the packaging checks.
+test=(
+  pkg-config clang-format libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3 time
   sway
   desktop-file-utils appstream dpkg-dev file lintian devscripts man-db
+  dbus-daemon at-spi2-core python3-pyatspi
 )
+# the web page and its browser tests
+test+=(emscripten chromium chromium-driver python3-selenium)
+
+case $set in
+play) packages=("${play[@]}") ;;
+test) packages=("${play[@]}" "${test[@]}") ;;
+*)
+  echo "usage: $0 [play|test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +50,7 @@ elif command -v sudo >/dev/null 2>&1 && [[ -t 0 ]]; then
   run=(sudo)
 else
   echo "Cannot install packages: not root and no usable sudo. Run as root:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

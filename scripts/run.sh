@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game if needed and starts it.
+# Builds the game if needed, with only what building and playing need, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh play
 exec "${KELMORA_BUILD:-build}/kelmora" "$@"

@@ -28,8 +28,9 @@ SegmentDigitWidget::~SegmentDigitWidget() {
     m_control.SetHost(nullptr);
 }
 
-void SegmentDigitWidget::PropertyChanged(std::string_view) {
-    // The game keeps no layout of its own to save, so a changed property needs no action.
+void SegmentDigitWidget::PropertyChanged(std::string_view name) {
+    // The game keeps no layout of its own to save; only a reader of the number hears of it.
+    if (name == "Number" && m_numberWatcher) m_numberWatcher();
 }
 
 void SegmentDigitWidget::Repaint() { update(); }

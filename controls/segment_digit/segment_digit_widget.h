@@ -2,7 +2,9 @@
 // The Qt face of ctlSport: paints the control's background and visible segments and tells it
 // its size. The control keeps all the state; the widget only translates.
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include <QColor>
 #include <QWidget>
@@ -27,6 +29,9 @@ public:
     void PropertyChanged(std::string_view name) override;
     void Repaint() override;
 
+    // Called after each change of the number shown; set only while something reads the digit.
+    void SetNumberWatcher(std::function<void()> watcher) { m_numberWatcher = std::move(watcher); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +39,7 @@ protected:
 private:
     ctlSport& m_control;
     QColor (*m_resolveColour)(ColourWord);
+    std::function<void()> m_numberWatcher;
 };
 
 }  // namespace kelmora

@@ -15,6 +15,7 @@
 
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "display/qt/colours.h"
+#include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
@@ -104,6 +105,7 @@ QtGameWindow::QtGameWindow()
     for (QObject* child : children()) child->installEventFilter(this);
 
     CreateSurface(ratio);
+    InstallGameAccessibility();
     m_form.Form_Load();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
+#include "tests/support/design_values.h"
 #include "tests/support/put_piece.h"
 #include "tests/support/test_window.h"
 
@@ -34,8 +35,10 @@ TEST(WellGeometry, CellBoxesBandsAndCover) {
     const BoxCase cases[] = {
         {"cell 1,1", CellBox(1, 1), {4200, 8280, 4560, 7995.3848f}},
         {"cell 9,26", CellBox(9, 26), {7080, 1164.6154f, 7440, 880}},
-        {"cell 5,14", CellBox(5, 14), {5640, RowEdge(13), 6000, RowEdge(14)}},
-        {"band of row 3", RowBand(3), {4200, RowEdge(2), 7440, RowEdge(3)}},
+        // Y(13) 4580 and Y(14) 8280 - 14 / 26 x 7400 = 4295.3846..., in single precision.
+        {"cell 5,14", CellBox(5, 14), {5640, 4580, 6000, 4295.3848f}},
+        // Y(2) 7710.769 and Y(3) 7426.1538...
+        {"band of row 3", RowBand(3), {4200, 7710.769f, 7440, 7426.1538f}},
         {"well cover", kWellCover, {4200, 880, 7440, 8280}},
     };
     for (const BoxCase& c : cases) {
@@ -79,7 +82,7 @@ TEST(Preview, EachKindFillsTheBoxThenItsShape) {
             EXPECT_EQ(fills[1 + i].y1, c.shape[i].y1);
             EXPECT_EQ(fills[1 + i].x2, c.shape[i].x2);
             EXPECT_EQ(fills[1 + i].y2, c.shape[i].y2);
-            EXPECT_EQ(fills[1 + i].colour, KindColour(c.kind));
+            EXPECT_EQ(fills[1 + i].colour, DesignKindColour(c.kind));
         }
     }
 }
@@ -98,7 +101,7 @@ TEST(DrawChangedCells, ASpawnFillsItsFourCells) {
     game.window.fills.clear();
     PutPiece(game.form, 1, SpawnCellsOf(1));  // the draw of the spawn's changed cells
     ASSERT_EQ(game.window.fills.size(), 4u);
-    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(1));
+    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(1));
 }
 
 TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
@@ -110,7 +113,7 @@ TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
     ASSERT_EQ(game.window.fills.size(), 2u);
     const FillRecord entered = game.window.fills[0];  // rows are drawn bottom to top
     const FillRecord vacated = game.window.fills[1];
-    EXPECT_EQ(entered.colour, KindColour(7));
+    EXPECT_EQ(entered.colour, DesignKindColour(7));
     EXPECT_EQ(entered.y2, CellBox(5, 8).y2);
     EXPECT_EQ(vacated.colour, 0x00400000u);
     EXPECT_EQ(vacated.y2, CellBox(5, 12).y2);
@@ -142,8 +145,8 @@ TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
     EXPECT_EQ(fills[26].x1, CellBox(2, 1).x1);  // then the second column
     EXPECT_EQ(f.Board, before);
     EXPECT_EQ(f.DrawnBoard, f.Board);
-    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(5));
-    EXPECT_EQ(game.window.CellColour(1, 1), KindColour(4));
+    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(5));
+    EXPECT_EQ(game.window.CellColour(1, 1), DesignKindColour(4));
     EXPECT_EQ(game.window.CellColour(9, 26), 0x00004000u);
 }
 

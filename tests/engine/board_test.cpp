@@ -2,27 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <utility>
 
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
-
-TEST(Board, EverythingIsZeroAtCreation) {
-    TestGame game;
-    const frmOnePlayer& f = game.form;
-    for (std::int32_t code : f.Board) EXPECT_EQ(code, 0);
-    for (std::int32_t code : f.DrawnBoard) EXPECT_EQ(code, 0);
-    EXPECT_EQ(f.Board.size(), 243u);
-    for (std::int32_t value : {f.PieceKind, f.NextKind, f.Orientation, f.Score, f.ScoreBillions, f.Level,
-                               f.LinesCleared, f.NextLevelAt, f.DropInterval, f.ComboCount, f.ComboWeight, f.KeyLeft,
-                               f.KeyRight, f.KeySoftDrop, f.KeyRotateOther, f.KeyRotate})
-        EXPECT_EQ(value, 0);
-    EXPECT_EQ(f.LevelBackColor, 0u);
-    EXPECT_FALSE(f.SoftDrop || f.GameRunning || f.Paused || f.SpawnPending);
-}
 
 TEST(Board, StartClearsRowsOneToTwentySixAndLeavesRowTwentySevenEmpty) {
     TestGame game;
@@ -49,20 +34,6 @@ TEST(Board, OnlyCodesOneToNineBlock) {
         SCOPED_TRACE(code);
         game.form.BoardAt(2, 3) = code;
         EXPECT_EQ(game.form.IsBlocked(2, 3), blocked);
-    }
-}
-
-TEST(Board, SpawnCellsAreDistinctAndKindSevenSpansTheGameOverCells) {
-    for (std::int32_t kind = 1; kind <= kKinds; ++kind) {
-        SCOPED_TRACE(kind);
-        std::set<std::pair<std::int32_t, std::int32_t>> cells;
-        for (const Cell& c : SpawnCellsOf(kind)) cells.insert({c.x, c.y});
-        EXPECT_EQ(cells.size(), 4u);
-    }
-    const PieceCells& straight = SpawnCellsOf(7);
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(straight[i].x, static_cast<std::int32_t>(3 + i));
-        EXPECT_EQ(straight[i].y, 25);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "display/well_geometry.h"
-#include "engine/game_keys.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -47,7 +47,7 @@ TEST(Start, SetsUpAGameAndSpawnsTheFirstPiece) {
     EXPECT_EQ(f.PieceKind, 3);
     EXPECT_EQ(f.NextKind, 5);
     EXPECT_EQ(f.Orientation, 1);
-    EXPECT_EQ(game.window.fills.back().colour, KindColour(3));  // the spawn's cells come last
+    EXPECT_EQ(game.window.fills.back().colour, DesignKindColour(3));  // the spawn's cells come last
     for (const Cell& c : SpawnCellsOf(3)) EXPECT_EQ(f.BoardAt(c.x, c.y), 13);
     // The key help stays until the first lock.
     EXPECT_EQ(game.window.lblScoring(0).caption, "J = Left, L = Right, K = Down");
@@ -61,7 +61,7 @@ TEST(Start, ThePreviewShowsTheKindAfterTheFallingOne) {
     for (const FillRecord& r : game.window.fills)
         if (r.x2 <= kPreviewBox.x2 && r.y1 >= kPreviewBox.y1) preview.push_back(r);
     ASSERT_EQ(preview.size(), 2u + 3u);  // the first choice (kind 7: box and bar), then kind 2
-    EXPECT_EQ(preview.back().colour, KindColour(2));
+    EXPECT_EQ(preview.back().colour, DesignKindColour(2));
 }
 
 TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
@@ -72,8 +72,8 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
     for (std::int32_t x = 2; x <= kWellColumns; ++x) game.form.BoardAt(x, 1) = 4;
     for (std::int32_t y = 2; y <= kWellRows; ++y) game.form.BoardAt(6, y) = 3;
-    game.window.QueuePending([&] { game.form.Form_KeyDown(kKeyPause); });  // in the lock's pass
-    game.window.FireNextTimer();                                           // the landing tick: lock, clear, game over
+    game.window.QueuePending([&] { game.form.Form_KeyDown(kP); });  // in the lock's pass
+    game.window.FireNextTimer();                                    // the landing tick: lock, clear, game over
     ASSERT_FALSE(game.form.GameRunning);
     ASSERT_TRUE(game.form.Paused);
     ASSERT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
@@ -83,11 +83,11 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     EXPECT_FALSE(game.form.Paused);
     EXPECT_TRUE(game.window.timDrop.enabled);
     for (const Cell& c : {Cell{5, 26}, Cell{5, 25}, Cell{4, 25}, Cell{4, 24}})
-        EXPECT_EQ(game.window.CellColour(c.x, c.y), KindColour(2));  // the well is shown, not covered
+        EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(2));  // the well is shown, not covered
     game.window.AdvanceBy(1000);
     EXPECT_EQ(LowestRow(game.form), 23);
     EXPECT_EQ(game.form.Score, 2);
-    game.form.Form_KeyDown(kKeyLeft);  // the keys act again
+    game.form.Form_KeyDown(kJ);  // the keys act again
     EXPECT_EQ(game.form.PieceX[0], 4);
 }
 
@@ -143,7 +143,7 @@ TEST(Gravity, ATickDuringTheSpawnDelayChangesNothing) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.window.timDrop.SetEnabled(true);  // as a release of the soft-drop key in the delay leaves it
     const auto board = game.form.Board;
     const std::int32_t score = game.form.Score;
@@ -201,7 +201,7 @@ TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
         TestGame game;
         game.window.ScriptKinds({6, c.kind, 4});  // a square first, then the kind under test
         game.form.cmdStart_Click();
-        while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+        ASSERT_TRUE(game.window.RunToSpawnDelay());
         game.form.BoardAt(c.settled.x, c.settled.y) = 3;
         game.form.DrawBoard();
         const auto board = game.form.Board;
@@ -238,23 +238,23 @@ TEST(Spawn, APieceWithNoRoomEndsAPausedGameOnlyOnceThePauseIsOver) {
     TestGame game;
     game.window.ScriptKinds({6, 1, 4});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) ASSERT_TRUE(game.window.FireNextTimer());
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.form.BoardAt(5, 24) = 3;  // in the way of the kind-1 piece
-    game.form.Form_KeyDown(kKeyPause);
+    game.form.Form_KeyDown(kP);
     game.window.AdvanceBy(330 * 4);
     EXPECT_TRUE(game.form.GameRunning);  // the delay's ticks wait for the pause to end
-    game.form.Form_KeyDown(kKeyPause);
+    game.form.Form_KeyDown(kP);
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.GameRunning);
     EXPECT_FALSE(game.form.Paused);
-    EXPECT_EQ(game.window.CellColour(5, 24), KindColour(3));  // the over well is shown, not covered
+    EXPECT_EQ(game.window.CellColour(5, 24), DesignKindColour(3));  // the over well is shown, not covered
 }
 
 TEST(Spawn, APieceSpawnedOnSettledCellsLocksOneIntervalLater) {
     TestGame game;
     game.window.ScriptKinds({6, 6, 6});
     game.form.cmdStart_Click();
-    while (!game.window.timWait.enabled) game.window.FireNextTimer();
+    ASSERT_TRUE(game.window.RunToSpawnDelay());
     game.form.BoardAt(4, 24) = 2;
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.SpawnPending);
@@ -274,7 +274,7 @@ TEST(Lock, ADropTickInTheLockPassDoesNothing) {
     game.form.SoftDrop = true;
     std::array<std::int32_t, kGridCells> inThePass{};
     game.window.QueuePending([&] {
-        game.form.Form_KeyUp(kKeySoftDrop);  // restarts timDrop inside the lock
+        game.form.Form_KeyUp(kK);  // restarts timDrop inside the lock
         inThePass = game.form.Board;
         game.form.timDrop_Timer();
         EXPECT_EQ(game.form.Board, inThePass);
@@ -315,7 +315,7 @@ TEST(WholeGame, RunsToGameOverUntouchedAndStartsAgainClean) {
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             const std::int32_t code = game.form.BoardAt(x, y);
             EXPECT_TRUE(code == 0 || code == 12) << x << "," << y;
-            EXPECT_EQ(game.window.CellColour(x, y), code == 0 ? 0u : KindColour(2));
+            EXPECT_EQ(game.window.CellColour(x, y), code == 0 ? 0u : DesignKindColour(2));
         }
 }
 

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
-#include "engine/game_keys.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
 namespace {
 
-constexpr std::int32_t J = kKeyLeft, L = kKeyRight, K = kKeySoftDrop, O = kKeyRotateOther, I = kKeyRotate,
-                       P = kKeyPause;
+constexpr std::int32_t J = kJ, L = kL, K = kK, O = kO, I = kI, P = kP;
 
 struct KeysFixture : TestGame {
     KeysFixture() {
@@ -19,10 +18,19 @@ struct KeysFixture : TestGame {
         window.fills.clear();
     }
     void RunToSpawnDelay() {
-        while (!window.timWait.enabled) ASSERT_TRUE(window.FireNextTimer());
+        ASSERT_TRUE(window.RunToSpawnDelay());
         window.fills.clear();
     }
 };
+
+// The pause cover: the whole well, (4200, 880)-(7440, 8280), in literal black whatever the level.
+void ExpectTheWellCover(const FillRecord& fill) {
+    EXPECT_EQ(fill.x1, 4200);
+    EXPECT_EQ(fill.y1, 880);
+    EXPECT_EQ(fill.x2, 7440);
+    EXPECT_EQ(fill.y2, 8280);
+    EXPECT_EQ(fill.colour, 0x00000000u);
+}
 
 TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
     struct MoveCase {
@@ -107,18 +115,13 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
     game.form.Form_KeyDown(P);
     EXPECT_TRUE(game.form.Paused);
     ASSERT_EQ(game.window.fills.size(), 1u);
-    const FillRecord cover = game.window.fills[0];
-    EXPECT_EQ(cover.x1, 4200);
-    EXPECT_EQ(cover.y1, 880);
-    EXPECT_EQ(cover.x2, 7440);
-    EXPECT_EQ(cover.y2, 8280);
-    EXPECT_EQ(cover.colour, 0u);
+    ExpectTheWellCover(game.window.fills[0]);
     game.window.fills.clear();
     game.form.Form_KeyDown(P);
     EXPECT_FALSE(game.form.Paused);
     EXPECT_EQ(game.window.fills.size(), 234u);
     EXPECT_EQ(game.window.CellColour(1, 1), 0x00000040u);
-    EXPECT_EQ(game.window.CellColour(3, 25), KindColour(7));
+    EXPECT_EQ(game.window.CellColour(3, 25), DesignKindColour(7));
 }
 
 // Decision 9: whatever draws the well while the game is paused, the cover is drawn again over it.
@@ -164,16 +167,11 @@ TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
             for (std::int32_t x = 1; x <= kWellColumns; ++x)
                 ASSERT_EQ(game.window.CellColour(x, y), 0u) << x << "," << y;
         ASSERT_FALSE(game.window.fills.empty());
-        const FillRecord last = game.window.fills.back();
-        EXPECT_EQ(last.x1, 4200);
-        EXPECT_EQ(last.y1, 880);
-        EXPECT_EQ(last.x2, 7440);
-        EXPECT_EQ(last.y2, 8280);
-        EXPECT_EQ(last.colour, 0u);
+        ExpectTheWellCover(game.window.fills.back());
 
         f.Form_KeyDown(P);  // resuming shows the well as it now is
         const Cell settled = c.inTheLock ? Cell{9, 4} : Cell{9, 5};
-        EXPECT_EQ(game.window.CellColour(settled.x, settled.y), KindColour(5));
+        EXPECT_EQ(game.window.CellColour(settled.x, settled.y), DesignKindColour(5));
         EXPECT_EQ(game.window.CellColour(1, 10), c.back);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/well_geometry.h"
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -66,8 +67,8 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     ASSERT_GE(game.window.fills.size(), 2u);
     EXPECT_EQ(game.window.fills[0].y1, RowBand(5).y1);  // scanned from the top
     EXPECT_EQ(game.window.fills[1].y1, RowBand(3).y1);
-    const std::vector<ColourWord> expectedInPass{KindColour(1), KindColour(2),  kRowBandColour,
-                                                 KindColour(4), kRowBandColour, 0};
+    const std::vector<ColourWord> expectedInPass{DesignKindColour(1), DesignKindColour(2), kDesignRowBandGrey,
+                                                 DesignKindColour(4), kDesignRowBandGrey,  0};
     EXPECT_EQ(shownInThePass, expectedInPass);
     EXPECT_EQ(game.window.passes, 1);
     EXPECT_EQ(game.window.waits, 1);
@@ -91,7 +92,7 @@ TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
     EXPECT_EQ(f.LinesCleared, 2);
     EXPECT_EQ(game.window.lblScoring(0).caption, "Double - 1,600");
     // The redraw replaced the bands.
-    EXPECT_EQ(game.window.CellColour(5, 3), KindColour(4));
+    EXPECT_EQ(game.window.CellColour(5, 3), DesignKindColour(4));
     EXPECT_EQ(game.window.CellColour(5, 5), 0u);
     EXPECT_EQ(f.DrawnBoard, f.Board);
 }
@@ -120,7 +121,7 @@ TEST(Locking, RowsAtTheTopMoveDownAndTheTopRowsRefillFromTheEmptyRowAbove) {
                 EXPECT_EQ(f.BoardAt(x, y), expected) << x << "," << y;
             }
         }
-        EXPECT_EQ(game.window.CellColour(8, 26 - rows), KindColour(6));
+        EXPECT_EQ(game.window.CellColour(8, 26 - rows), DesignKindColour(6));
         EXPECT_EQ(game.window.CellColour(8, 26), 0u);
         EXPECT_TRUE(f.GameRunning);
     }
@@ -155,29 +156,33 @@ TEST(Locking, TheGameEndsOnASettledCellInRowTwentyFiveColumnsThreeToSix) {
     }
 }
 
-TEST(Locking, ALockThatClearsRowsAndEndsTheGameScoresFirst) {
-    LockFixture game;
-    game.FillRow(1, 4, 1);
-    for (std::int32_t y = 2; y <= 25; ++y) game.form.BoardAt(6, y) = 3;  // a tower into the spawn area
-    game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
-    game.form.LockPiece();
-    EXPECT_EQ(game.form.LinesCleared, 1);
-    EXPECT_EQ(game.form.Score, 600);
-    EXPECT_EQ(game.form.BoardAt(6, 24), 3);
-    EXPECT_EQ(game.form.BoardAt(6, 25), 0);  // the tower dropped, yet row 25 ...
-    EXPECT_TRUE(game.form.GameRunning);      // ... is free after the removal: the game goes on
-    EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
-
-    LockFixture over;
-    over.FillRow(1, 4, 1);
-    for (std::int32_t y = 2; y <= 26; ++y) over.form.BoardAt(6, y) = 3;
-    over.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
-    over.form.LockPiece();
-    EXPECT_EQ(over.form.Score, 600);
-    EXPECT_EQ(over.window.lblScoring(0).caption, "Single - 600");
-    EXPECT_EQ(over.window.lblScoring(3).caption, "GAME OVER");
-    EXPECT_EQ(over.window.CellColour(1, 1), KindColour(7));  // redrawn before the end
-    EXPECT_FALSE(over.form.GameRunning);
+TEST(Locking, ALockThatClearsRowsScoresAndRedrawsBeforeTheGameOverTest) {
+    // A tower in column 6 reaches into the spawn area; the clear of row 1 moves it down by one.
+    struct TowerCase {
+        const char* name;
+        std::int32_t towerTop;
+        bool over;
+    };
+    const TowerCase cases[] = {
+        {"up to row 25: row 25 is free after the removal, the game goes on", 25, false},
+        {"up to row 26: row 25 still holds a cell after the removal, the game ends", 26, true},
+    };
+    for (const TowerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockFixture game;
+        game.FillRow(1, 4, 1);
+        for (std::int32_t y = 2; y <= c.towerTop; ++y) game.form.BoardAt(6, y) = 3;
+        game.PutPiece(7, {{{1, 4}, {1, 3}, {1, 2}, {1, 1}}});
+        game.form.LockPiece();
+        EXPECT_EQ(game.form.LinesCleared, 1);
+        EXPECT_EQ(game.form.Score, 600);
+        EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
+        EXPECT_EQ(game.form.BoardAt(6, 24), 3);
+        EXPECT_EQ(game.form.BoardAt(6, 25), c.over ? 3 : 0);
+        EXPECT_EQ(game.window.CellColour(1, 1), DesignKindColour(7));  // redrawn, over or not
+        EXPECT_EQ(game.form.GameRunning, !c.over);
+        EXPECT_EQ(game.window.lblScoring(3).caption, c.over ? "GAME OVER" : "");
+    }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// Points, clear rewards, combos, lines, levels and speed.
+// Points, combos, lines and levels.
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "engine/number_text.h"
-#include "engine/scoring_tables.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -26,78 +25,18 @@ TEST(NumberText, GroupsOfThreeWithoutLeadingZeros) {
     EXPECT_EQ(CountText(123), " 123");
 }
 
-TEST(Scoring, TheWorkedExampleAtLevelZero) {
-    StartedGame game;
-    frmOnePlayer& f = game.form;
-    f.ScoreLines(1);
-    EXPECT_EQ(f.Score, 600);
-    EXPECT_EQ(game.window.lblScoring(0).caption, "Single - 600");
-    EXPECT_EQ(f.ComboCount, 1);
-    EXPECT_EQ(f.ComboWeight, 1);
-    EXPECT_EQ(game.window.lblScoring(1).caption, "I = Rotate, O = Rotate Other way");  // untouched
-
-    f.ScoreLines(2);
-    EXPECT_EQ(game.window.lblScoring(0).caption, "Double - 1,600");
-    EXPECT_EQ(f.ComboCount, 2);
-    EXPECT_EQ(f.ComboWeight, 4);
-    EXPECT_EQ(game.window.lblScoring(1).caption, " 2-hit combo - 1,600");
-    EXPECT_EQ(f.Score, 3800);
-    EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " 3");
-}
-
-TEST(Scoring, ClearAndComboAmounts) {
-    struct ClearCase {
-        const char* name;
-        std::int32_t level;
-        std::vector<std::int32_t> locks;  // rows completed by consecutive locks
-        std::int64_t lastAward;           // what the last lock added, bonus included
-        const char* clearMessage;
-        const char* comboMessage;  // after the last lock
-    };
-    const ClearCase cases[] = {
-        {"single at level 0", 0, {1}, 600, "Single - 600", ""},
-        {"double at level 0", 0, {2}, 1600, "Double - 1,600", ""},
-        {"triple at level 0", 0, {3}, 5000, "Triple - 5,000", ""},
-        {"quadruple at level 0", 0, {4}, 20000, "*** Quadruple - 20,000 ***", ""},
-        {"single at level 3", 3, {1}, 1500, "Single - 1,500", ""},
-        {"double at level 3", 3, {2}, 4000, "Double - 4,000", ""},
-        {"triple at level 3", 3, {3}, 12500, "Triple - 12,500", ""},
-        {"quadruple at level 3", 3, {4}, 50000, "*** Quadruple - 50,000 ***", ""},
-        {"three singles at level 0", 0, {1, 1, 1}, 600 + 1800, "Single - 600", " 3-hit combo - 1,800"},
-        {"two singles then four rows at level 1",
-         1,
-         {1, 1, 4},
-         30000 + 19800,
-         "*** Quadruple - 30,000 ***",
-         " 3-hit combo - 19,800"},
-    };
-    for (const ClearCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartedGame game;
-        game.form.Level = c.level;
-        game.window.lblScoring(1).caption.clear();  // as the first lock of a game leaves it
-        std::int64_t before = 0;
-        for (std::int32_t rows : c.locks) {
-            before = game.Total();
-            game.form.ScoreLines(rows);
-        }
-        EXPECT_EQ(game.Total() - before, c.lastAward);
-        EXPECT_EQ(game.window.lblScoring(0).caption, c.clearMessage);
-        EXPECT_EQ(game.window.lblScoring(1).caption, c.comboMessage);
-    }
-}
-
 TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
     struct LevelCase {
         const char* name;
         std::int32_t linesBefore, levelBefore, rows, level, nextLevelAt, interval;
         std::int64_t award;
+        const char* levelCaption;  // Start's " 0" stays until a level-up writes the label
     };
     const LevelCase cases[] = {
-        {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000},
-        {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900},
-        {"14 + 1 lines stays", 14, 1, 1, 1, 16, 1000, 900},
-        {"190 + 2 lines to level 24", 190, 23, 2, 24, 200, 40, 800 * 25},
+        {"6 + 4 lines", 6, 0, 4, 1, 16, 800, 20000, " 1"},
+        {"15 + 1 lines", 15, 1, 1, 2, 24, 700, 900, " 2"},
+        {"14 + 1 lines stays", 14, 1, 1, 1, 16, 1000, 900, " 0"},
+        {"190 + 2 lines to level 24", 190, 23, 2, 24, 200, 40, 800 * 25, " 24"},
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,30 +52,8 @@ TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
         EXPECT_EQ(f.LinesCleared, c.linesBefore + c.rows);
         EXPECT_EQ(game.window.timDrop.interval, c.interval);
         EXPECT_EQ(game.Total(), c.award);
-        EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.level == c.levelBefore ? " 0" : CountText(c.level));
+        EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.levelCaption);
     }
-}
-
-TEST(Scoring, SpeedTableAtItsBorders) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1000}, {1, 800}, {9, 250}, {23, 50},    {24, 40},
-                                                           {29, 40},  {30, 30}, {31, 30}, {999999, 30}};
-    for (const auto& [level, interval] : cases) {
-        SCOPED_TRACE(level);
-        StartedGame game;
-        game.form.Level = level;
-        game.form.ApplyLevel();
-        EXPECT_EQ(game.form.DropInterval, interval);
-        EXPECT_EQ(game.window.timDrop.interval, interval);
-    }
-}
-
-TEST(Scoring, ApplyLevelHoldsTheLevelAtItsLimitAndKeepsTheTimerState) {
-    StartedGame game;
-    game.form.Level = 1'000'005;
-    game.window.timDrop.SetEnabled(false);
-    game.form.ApplyLevel();
-    EXPECT_EQ(game.form.Level, kMaxLevel);
-    EXPECT_FALSE(game.window.timDrop.enabled);
 }
 
 TEST(Scoring, BillionsCarry) {

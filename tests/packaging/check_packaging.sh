@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks what the game installs and packages, from a built tree, without network or root.
-#   check_packaging.sh install|validate|deb BUILD_DIR APP_ID VERSION ICON_SIZE...
+#   check_packaging.sh install|validate|deb|release BUILD_DIR APP_ID VERSION ICON_SIZE...
 # install:  `cmake --install` into a fresh prefix holds exactly the expected files;
 # validate: the installed launcher entry, AppStream metadata and manual page pass their checks;
 # deb:      CPack builds the Debian package, with the expected files and dependencies, that
-#           lintian passes and whose binary hardening-check confirms as hardened.
+#           lintian passes and whose binary hardening-check confirms as hardened;
+# release:  configures (once) and builds BUILD_DIR as the package is built, in Release, with every
+#           compiler warning an error (the test tree is built in another configuration).
 set -euo pipefail
 
 mode=$1 build=$2 id=$3 version=$4
@@ -44,6 +46,17 @@ install_into() {
 }
 
 case $mode in
+release)
+  # GCC 12 at -O3 warns falsely (-Wrestrict) inside its own char_traits.h on a string literal +
+  # std::string: only this configuration would show a slip back to that form.
+  source=$(cd "$(dirname "$0")/../.." && pwd)
+  "$cmake" -S "$source" -B "$build" -G "${GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=Release \
+    -DKELMORA_WARNINGS_AS_ERRORS=ON -DKELMORA_SANITIZED_TESTS=OFF >"$tmp/configure.log" 2>&1 \
+    || { cat "$tmp/configure.log"; fail "configuring the Release tree"; }
+  "$cmake" --build "$build" --parallel "$(nproc)" >"$tmp/build.log" 2>&1 || { cat "$tmp/build.log"; fail "building the Release tree"; }
+  # -Werror turns the compiler's warnings into errors; the linker's would still pass.
+  if grep -i 'warning' "$tmp/build.log"; then fail "the Release build warns"; fi
+  ;;
 install)
   prefix=$tmp/prefix
   install_into "$prefix"

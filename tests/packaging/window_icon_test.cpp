@@ -12,23 +12,20 @@
 
 namespace {
 
-TEST(WindowIcon, HoldsEveryRenderedSize) {
+TEST(WindowIcon, EveryRenderedSizeIsCompiledInAndInTheIcon) {
     const QIcon icon = kelmora::WindowIcon();
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_EQ(sizes.size(), static_cast<qsizetype>(kelmora::kWindowIconSizes.size()));
     for (int size : kelmora::kWindowIconSizes) {
-        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
-        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size)) << size;
-    }
-}
-
-TEST(WindowIcon, ResourcesAreCompiledIn) {
-    for (int size : kelmora::kWindowIconSizes) {
+        SCOPED_TRACE(size);
         const QImage image(QStringLiteral(":/kelmora/icons/%1x%1.png").arg(size));
-        ASSERT_FALSE(image.isNull()) << size;
+        ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(size, size));
         // The middle of the well is drawn: the artwork, not an empty picture.
-        EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255) << size;
+        EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255);
+        EXPECT_TRUE(sizes.contains(QSize(size, size)));
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
     }
 }
 

@@ -79,9 +79,16 @@ TEST(Layout, RightAlignedCountsStandAtTheRightOfTheirLabels) {
     }
 }
 
-TEST(Layout, TheWallsEndWhereDesigned) {
+TEST(Layout, TheIdleWellIsBlackInsideWallsThatEndWhereDesigned) {
     QtGame game;
     const QImage screen = game.Screen();
+    // The middle of every cell: columns 360 twips wide from 4200, rows 7400 / 26 high up from 8280.
+    for (std::int32_t x = 1; x <= 9; ++x)
+        for (std::int32_t y = 1; y <= 26; ++y) {
+            const QPoint middle(static_cast<int>((4200 + 360 * (x - 0.5)) / 15),
+                                static_cast<int>((8280 - 7400 * (y - 0.5) / 26) / 15));
+            EXPECT_EQ(screen.pixel(middle), kBlack) << x << "," << y;
+        }
     struct WallCase {
         const char* name;
         std::int32_t x1, y1, x2, y2;

@@ -42,23 +42,6 @@ TEST(QtWindow, CaptionClientAreaAndLabels) {
     EXPECT_EQ(game.window.WaitTimer().Interval(), 330);
 }
 
-TEST(QtWindow, TheIdleWellIsBlackInsideWhiteWalls) {
-    QtGame game;
-    const QImage screen = game.Screen();
-    for (std::int32_t x = 1; x <= kWellColumns; ++x)
-        for (std::int32_t y = 1; y <= kWellRows; ++y) {
-            const Box b = CellBox(x, y);
-            const QPoint centre(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30));
-            EXPECT_EQ(screen.pixel(centre), qRgb(0, 0, 0)) << x << "," << y;
-        }
-    for (int y = 72; y <= 553; ++y) {
-        EXPECT_EQ(screen.pixel(279, y), qRgb(255, 255, 255)) << y;  // Line1 at 4185 twips
-        EXPECT_EQ(screen.pixel(497, y), qRgb(255, 255, 255)) << y;  // Line2 at 7455 twips
-    }
-    for (int x = 279; x <= 497; ++x) EXPECT_EQ(screen.pixel(x, 553), qRgb(255, 255, 255)) << x;  // Line3
-    EXPECT_EQ(screen.pixel(279, 71), qRgb(0, 0, 0));  // the walls begin at 1080 twips
-}
-
 TEST(QtWindow, FilledCellsTileExactlyAndNeverReachTheWalls) {
     QtGame game;
     // Neighbouring cells in two colours: every pixel of the well is one or the other.
@@ -119,18 +102,6 @@ TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
     // The separator to the left of the hundreds shows nothing while the score is 0.
     for (int y = 0; y < 49; ++y)
         for (int x = 0; x < 49; ++x) ASSERT_EQ(screen.pixel(32 + 48 * 11 + x, 8 + y), qRgb(0, 0, 0)) << x << "," << y;
-}
-
-TEST(QtWindow, ALevelsColoursReachTheWindowAndTheLabels) {
-    QtGame game;
-    game.form.Level = 5;
-    game.form.ApplyLevel();
-    const QImage screen = game.Screen();
-    EXPECT_EQ(screen.pixel(600, 540), qRgb(0, 64, 64));  // the window's own background
-    QLabel& lines = game.window.LabelOf(LabelId::lblLines).Widget();
-    EXPECT_EQ(lines.palette().color(QPalette::Window).rgb(), qRgb(0, 64, 64));
-    EXPECT_EQ(lines.palette().color(QPalette::WindowText).rgb(), qRgb(255, 191, 191));
-    EXPECT_EQ(screen.pixel(lines.geometry().left() + 2, lines.geometry().top() + 2), qRgb(0, 64, 64));
 }
 
 TEST(QtWindow, TheGreyBandsArePaintedBeforeTheLocksSecond) {

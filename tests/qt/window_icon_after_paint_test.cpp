@@ -28,7 +28,7 @@ public:
     }
 };
 
-TEST(WindowIconAfterFirstPaint, ComesAfterThePaintWithEverySize) {
+TEST(WindowIconAfterFirstPaint, ComesAfterThePaintWholeAndOnTheWindow) {
     ASSERT_TRUE(QApplication::windowIcon().isNull());
     QWidget window;
     window.resize(120, 80);
@@ -42,8 +42,9 @@ TEST(WindowIconAfterFirstPaint, ComesAfterThePaintWithEverySize) {
     for (int pass = 0; pass < 20 && QApplication::windowIcon().isNull(); ++pass) QApplication::processEvents();
     ASSERT_TRUE(watch.painted);
     EXPECT_FALSE(watch.iconAtFirstPaint) << "decoded before the first frame";
+    // The game's whole icon, whose sizes the packaging test checks one by one.
     const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
-    for (int size : kWindowIconSizes) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    EXPECT_EQ(sizes, WindowIcon().availableSizes());
     EXPECT_EQ(window.windowIcon().availableSizes(), sizes) << "the window shows the application's icon";
 }
 

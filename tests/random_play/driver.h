@@ -62,11 +62,30 @@ struct Stats {
     std::int64_t longestGame = 0;  // in pieces
 };
 
+// FNV-1a over 64 bits: a digest of the run's course that any difference in it changes.
+class Digest {
+public:
+    void Mix(std::int64_t value) {
+        for (std::int32_t byte = 0; byte < 8; ++byte) {
+            m_hash ^= static_cast<std::uint64_t>(value >> (8 * byte)) & 0xFFu;
+            m_hash *= 0x100000001B3ULL;
+        }
+    }
+    std::uint64_t Value() const { return m_hash; }
+
+private:
+    std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+};
+
 class Driver {
 public:
     Driver(std::uint64_t seed, std::int64_t events);
     void Run();
     const Stats& Statistics() const { return m_stats; }
+    // Every start, every kind that entered or found no room, the orientation after every turn
+    // key, and every lock: its cells, the rows it cleared, and the score, lines and level after it.
+    std::uint64_t CourseDigest() const { return m_digest.Value(); }
+    const frmOnePlayer& Form() const { return m_form; }
 
 private:
     // The mix of events.                                                 random_play.cpp
@@ -109,6 +128,7 @@ private:
     frmOnePlayer& m_form;
     Model m_model;
     Stats m_stats;
+    Digest m_digest;
 
     static constexpr std::size_t kTraceLength = 32;
     std::array<TraceEntry, kTraceLength> m_trace{};

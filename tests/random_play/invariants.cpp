@@ -45,8 +45,6 @@ std::int32_t IntervalOfLevel(std::int32_t level) {
     return kIntervals[static_cast<std::size_t>(level - 1)];
 }
 
-std::size_t At(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>((y - 1) * kColumns + (x - 1)); }
-
 const char* KeyName(std::int32_t code) {
     switch (code) {
         case kKeyLeft: return " (J)";
@@ -159,7 +157,7 @@ void Driver::CheckSpawned(std::int32_t kind, std::size_t numberIndex) {
 
 bool Driver::SpawnBlocked(std::int32_t kind) const {
     for (const PlacedCell& c : PlacementOf(kind, 1))
-        if (m_model.settled[At(c.x, c.y)] != 0) return true;
+        if (m_model.settled[CellIndex(c.x, c.y)] != 0) return true;
     return false;
 }
 
@@ -173,7 +171,7 @@ void Driver::Check() {
         if (code != 0 && !(code >= 1 && code <= 7) && !(code >= 11 && code <= 17))
             Fail("a cell holds a code that the rules never make");
         if (code >= 10) ++falling;
-        if (i >= At(1, 27) && code != 0) Fail("row 27 is not empty");
+        if (i >= CellIndex(1, 27) && code != 0) Fail("row 27 is not empty");
     }
     const bool pieceFalls = f.GameRunning && !f.SpawnPending;
     if (pieceFalls) {
@@ -182,7 +180,7 @@ void Driver::Check() {
         for (std::size_t i = 0; i < 4; ++i) {
             const std::int32_t x = f.PieceX[i], y = f.PieceY[i];
             if (x < 1 || x > kColumns || y < 1 || y > kRows) Fail("a cell of the falling piece is outside the well");
-            if (f.Board[At(x, y)] != f.PieceKind + 10)
+            if (f.Board[CellIndex(x, y)] != f.PieceKind + 10)
                 Fail("a cell of the falling piece does not hold its falling code");
         }
         if (f.Orientation < 1 || f.Orientation > OrientationCount(f.PieceKind))
@@ -208,10 +206,10 @@ void Driver::Check() {
     bool showsBoard = true, showsCover = true;
     for (std::int32_t y = 1; y <= kRows; ++y)
         for (std::int32_t x = 1; x <= kColumns; ++x) {
-            const std::int32_t code = f.Board[At(x, y)];
+            const std::int32_t code = f.Board[CellIndex(x, y)];
             const std::int32_t kind = code > 10 ? code - 10 : code;
             const ColourWord expected = kind == 0 ? f.LevelBackColor : kKindColours[static_cast<std::size_t>(kind - 1)];
-            const ColourWord shown = w.wellPicture[At(x, y)];
+            const ColourWord shown = w.CellColour(x, y);
             showsBoard = showsBoard && shown == expected;
             showsCover = showsCover && shown == 0x00000000;
         }
@@ -244,9 +242,9 @@ void Driver::Check() {
     if (f.LevelBackColor != theme.back || w.ctlScore[0].ForeColor() != theme.fore)
         Fail("the colours are not the level's");
     if (f.DropInterval != IntervalOfLevel(f.Level)) Fail("DropInterval is not the level's");
-    if (w.LabelOf(LabelId::lblLines).caption != " " + std::to_string(f.LinesCleared))
+    if (w.LabelOf(LabelId::lblLines).caption != ' ' + std::to_string(f.LinesCleared))
         Fail("lblLines does not show LinesCleared");
-    if (w.LabelOf(LabelId::lblLevel).caption != " " + std::to_string(f.Level)) Fail("lblLevel does not show Level");
+    if (w.LabelOf(LabelId::lblLevel).caption != ' ' + std::to_string(f.Level)) Fail("lblLevel does not show Level");
     if ((w.lblScoring(3).caption == "GAME OVER") == f.GameRunning)
         Fail("GAME OVER shows while a game runs, or is missing after it");
 
@@ -297,12 +295,12 @@ void Driver::Fail(const std::string& message, const std::array<std::int32_t, kGr
         f.ComboCount, f.ComboWeight, m_model.combo, m_model.comboWeight, expected != nullptr ? "expected " : "");
     for (std::int32_t y = kRows + 1; y >= 1; --y) {
         std::string row = (y < 10 ? "  " : " ") + std::to_string(y) + " ";
-        for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar(f.Board[At(x, y)]);
+        for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar(f.Board[CellIndex(x, y)]);
         row += "  ";
-        for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar(f.DrawnBoard[At(x, y)]);
+        for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar(f.DrawnBoard[CellIndex(x, y)]);
         if (expected != nullptr) {
             row += "  ";
-            for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar((*expected)[At(x, y)]);
+            for (std::int32_t x = 1; x <= kColumns; ++x) row += CodeChar((*expected)[CellIndex(x, y)]);
         }
         std::printf("%s\n", row.c_str());
     }

@@ -19,7 +19,7 @@ constexpr std::array<std::int32_t, 12> kOtherKeys{0, 13, 27, 32, 65, 72, 77, 81,
 
 // Blocked by the rules' test: a code of 1..9.
 bool Settled(const frmOnePlayer& form, std::int32_t x, std::int32_t y) {
-    const std::int32_t code = form.Board[static_cast<std::size_t>((y - 1) * 9 + (x - 1))];
+    const std::int32_t code = form.BoardAt(x, y);
     return code >= 1 && code <= 9;
 }
 }  // namespace
@@ -201,6 +201,7 @@ void Driver::Start() {
     m_model.paused = false;
     m_model.settled = {};
     m_form.cmdStart_Click();
+    m_digest.Mix('G');
 
     ++m_stats.games;
     // Games of every length: a few players are poor, most keep a game going for a while, and
@@ -211,6 +212,7 @@ void Driver::Start() {
     m_pieceBudget = length < 3 ? 10 + m_rng.Below(90) : length < 8 ? 100 + m_rng.Below(500) : 600 + m_rng.Below(2000);
     m_gamePieces = 0;
     CheckSpawned(KindOfNumber(m_window.randomScript[first]), first + 1);
+    m_digest.Mix(m_form.PieceKind);
     NewPiece();
     Check();
 }
@@ -234,6 +236,10 @@ void Driver::KeyDown(std::int32_t code, EventKind kind) {
         for (std::size_t i = 0; i < 4; ++i)
             if (m_form.PieceX[i] != oldX[i] + dx || m_form.PieceY[i] != oldY[i])
                 Fail(dx == 0 ? "a refused move moved the piece" : "a move did not shift every cell by one column");
+    }
+    if (moves && (code == kKeyRotateOther || code == kKeyRotate)) {
+        m_digest.Mix('T');
+        m_digest.Mix(m_form.Orientation);
     }
     Check();
 }
@@ -286,23 +292,21 @@ void Driver::DropTick() {
 
     // The lock, worked out on a copy: settle, then remove the full rows, highest first.
     std::array<std::int32_t, kGridCells> expected = m_form.Board;
-    for (std::size_t i = 0; i < 4; ++i) expected[static_cast<std::size_t>((oldY[i] - 1) * 9 + (oldX[i] - 1))] -= 10;
+    for (std::size_t i = 0; i < 4; ++i) expected[CellIndex(oldX[i], oldY[i])] -= 10;
     bool topRowsHeld = false;  // a settled cell in row 25 or 26, which a clear moves down
-    for (std::size_t i = 24 * 9; i < 26 * 9; ++i) topRowsHeld = topRowsHeld || expected[i] != 0;
+    for (std::int32_t y = 25; y <= 26; ++y)
+        for (std::int32_t x = 1; x <= 9; ++x) topRowsHeld = topRowsHeld || expected[CellIndex(x, y)] != 0;
     std::int32_t rows = 0;
     for (std::int32_t y = 26; y >= 1; --y) {
         bool full = true;
-        for (std::int32_t x = 1; x <= 9; ++x)
-            full = full && expected[static_cast<std::size_t>((y - 1) * 9 + (x - 1))] != 0;
+        for (std::int32_t x = 1; x <= 9; ++x) full = full && expected[CellIndex(x, y)] != 0;
         if (!full) continue;
         ++rows;
         for (std::int32_t j = y; j <= 26; ++j)
-            for (std::int32_t x = 1; x <= 9; ++x)
-                expected[static_cast<std::size_t>((j - 1) * 9 + (x - 1))] =
-                    expected[static_cast<std::size_t>(j * 9 + (x - 1))];
+            for (std::int32_t x = 1; x <= 9; ++x) expected[CellIndex(x, j)] = expected[CellIndex(x, j + 1)];
     }
     bool over = false;
-    for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[static_cast<std::size_t>(24 * 9 + (x - 1))] > 0;
+    for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[CellIndex(x, 25)] > 0;
 
     if (rows > 0 && m_rng.Chance(0.5)) QueueLockEvents();
     m_window.FireNextTimer();
@@ -312,6 +316,12 @@ void Driver::DropTick() {
     if (m_form.Board != expected) Fail("the well after the lock is not the settled well less its full rows", &expected);
     m_model.settled = expected;
     ModelLock(rows);
+    m_digest.Mix('L');
+    for (std::size_t i = 0; i < 4; ++i) m_digest.Mix(oldX[i] * 100 + oldY[i]);
+    m_digest.Mix(rows);
+    m_digest.Mix(std::int64_t{m_form.ScoreBillions} * 1'000'000'000 + m_form.Score);
+    m_digest.Mix(m_form.LinesCleared);
+    m_digest.Mix(m_form.Level);
     if (m_form.GameRunning == over)
         Fail(over ? "the lock left a settled cell in the spawn area and the game goes on"
                   : "the game ended with the spawn area free");
@@ -333,9 +343,12 @@ void Driver::WaitTick() {
             Fail("a piece that could not enter changed the preview");
         m_stats.longestGame = std::max(m_stats.longestGame, m_gamePieces);
         ++m_stats.blockedSpawns;
+        m_digest.Mix('B');
+        m_digest.Mix(kind);
     } else if (spawns) {
         if (!m_form.GameRunning) Fail("the game ended although the new piece had room");
         CheckSpawned(kind, number);
+        m_digest.Mix(kind);
         NewPiece();
     }
     Check();
@@ -422,6 +435,10 @@ int main(int argc, char** argv) {
                 " clearing locks with cells in rows 25 and 26\n",
                 events, seconds, s.games, s.longestGame, s.pieces, s.locks, s.clears[1], s.clears[2], s.clears[3],
                 s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns, s.topClears);
+    const kelmora::frmOnePlayer& f = driver.Form();
+    std::printf("random_play seed %" PRIu64 ": score %" PRId64 ", lines %d, level %d, course digest %016" PRIx64 "\n",
+                seed, std::int64_t{f.ScoreBillions} * 1'000'000'000 + f.Score, f.LinesCleared, f.Level,
+                driver.CourseDigest());
     std::printf("random_play seed %" PRIu64 ": all invariants held\n", seed);
     return 0;
 }

@@ -73,7 +73,7 @@ bool ChooseTarget(const frmOnePlayer& form, Target& target) {
     Rows rows{};
     for (std::int32_t y = 1; y <= kRows; ++y)
         for (std::int32_t x = 1; x <= kColumns; ++x) {
-            const std::int32_t code = form.Board[static_cast<std::size_t>((y - 1) * kColumns + (x - 1))];
+            const std::int32_t code = form.BoardAt(x, y);
             if (code >= 1 && code <= 9) rows[static_cast<std::size_t>(y)] |= 1u << (x - 1);
         }
 

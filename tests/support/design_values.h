@@ -25,6 +25,25 @@ inline constexpr DesignLevelColours kDesignLevelColours[8] = {
     {0x00400040, 0x00BFFFBF},  // dark purple, pale green
 };
 
+// The colour of each kind, 1..7, settled or falling.
+inline constexpr ColourWord kDesignKindColours[8] = {
+    0,           // no kind
+    0x00008080,  // 1, dark yellow
+    0x0000FFFF,  // 2, yellow
+    0x00808000,  // 3, dark cyan
+    0x00FF0000,  // 4, blue
+    0x00FF00FF,  // 5, magenta
+    0x000000FF,  // 6, red
+    0x0000FF00,  // 7, green
+};
+constexpr ColourWord DesignKindColour(std::int32_t kind) { return kDesignKindColours[kind]; }
+
+// The six keys by their codes: J left, L right, K soft drop, O turn +1, I turn -1, P pause.
+inline constexpr std::int32_t kJ = 74, kL = 76, kK = 75, kO = 79, kI = 73, kP = 80;
+
+// The band that shows a full row for the lock's second.
+inline constexpr ColourWord kDesignRowBandGrey = 0x00808080;
+
 // The labels as designed, reached by the id the game writes them by. Rectangles in twips;
 // colours as colour words (0x800000nn a system colour).
 struct DesignLabel {

@@ -41,7 +41,7 @@ void TestWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour)
         if (ColumnEdge(x - 1) < left || ColumnEdge(x) > right) continue;
         for (std::int32_t y = 1; y <= kWellRows; ++y) {
             if (RowEdge(y) < top || RowEdge(y - 1) > bottom) continue;
-            wellPicture[static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1))] = colour;
+            wellPicture[CellIndex(x, y)] = colour;
         }
     }
 }
@@ -51,9 +51,7 @@ void TestWindow::SetBackColor(ColourWord colour) {
     wellPicture.fill(colour);
 }
 
-ColourWord TestWindow::CellColour(std::int32_t x, std::int32_t y) const {
-    return wellPicture[static_cast<std::size_t>((y - 1) * kWellColumns + (x - 1))];
-}
+ColourWord TestWindow::CellColour(std::int32_t x, std::int32_t y) const { return wellPicture[CellIndex(x, y)]; }
 
 float TestWindow::TimeOfDay() {
     return static_cast<float>(static_cast<double>((kNoonMs + nowMs) % (24LL * 3600 * 1000)) / 1000.0);
@@ -94,6 +92,12 @@ bool TestWindow::FireNextTimer() {
     TestTimer* next = NextTimer();
     if (next == nullptr) return false;
     Fire(*next);
+    return true;
+}
+
+bool TestWindow::RunToSpawnDelay() {
+    while (!timWait.enabled)
+        if (!FireNextTimer()) return false;
     return true;
 }
 

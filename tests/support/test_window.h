@@ -108,6 +108,9 @@ public:
     TestTimer* NextTimer();
     // Fires the next due timer, whenever it falls; false if no timer runs.
     bool FireNextTimer();
+    // Fires the timers until the spawn delay runs: the falling piece has locked. False if the
+    // timers stopped first.
+    bool RunToSpawnDelay();
     std::int64_t NextDueMs() const;
 
     // Random: scripted numbers, then 0 once they run out.
@@ -127,7 +130,8 @@ public:
     TestLabel& lblScoring(std::size_t i) { return LabelOf(kelmora::lblScoring(i)); }
 
     std::vector<FillRecord> fills;
-    std::array<ColourWord, 9 * 26> wellPicture{};
+    // By CellIndex, rows 1..26.
+    std::array<ColourWord, kWellColumns * kWellRows> wellPicture{};
     ColourWord backColor = kWindowBackColor;
     std::int64_t nowMs = 0;
     std::int64_t nextScheduleOrder = 0;

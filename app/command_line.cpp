@@ -64,8 +64,8 @@ constexpr std::string_view kHelp =
     "-style STYLE, -geometry WIDTHxHEIGHT+X+Y and -reverse.\n"
     "\n"
     "Exit status: 0 when the window is closed and after --help or --version;\n"
-    "1 when no display can be opened or the display goes away; 2 for a wrong\n"
-    "option or argument.\n";
+    "1 when no display can be opened or the display goes away, or the help or\n"
+    "the version cannot be written; 2 for a wrong option or argument.\n";
 
 std::string Quoted(const QString& text) { return '\'' + text.toStdString() + '\''; }
 
@@ -97,13 +97,13 @@ bool IsQtOption(const QString& argument, bool& valueFollows) {
     return false;
 }
 
-// The argument as typed that QCommandLineParser reports as the unknown option `name`.
+// The argument as typed that QCommandLineParser reports as the unknown option `name`: it takes
+// the two dashes of "--name" or the one of "-name" off and keeps any further ones ("---help" is
+// the option "-help"), so the longer form is looked for first.
 QString TypedOption(const QStringList& arguments, const QString& name) {
-    for (const QString& argument : arguments) {
-        QString bare = argument;
-        while (bare.startsWith(QLatin1Char('-'))) bare.remove(0, 1);
-        if (argument.startsWith(QLatin1Char('-')) && bare.section(QLatin1Char('='), 0, 0) == name) return argument;
-    }
+    for (const QString& dashes : {QStringLiteral("--"), QStringLiteral("-")})
+        for (const QString& argument : arguments)
+            if (argument.section(QLatin1Char('='), 0, 0) == dashes + name) return argument;
     return name;
 }
 

@@ -10,6 +10,7 @@ namespace kelmora {
 // wrong command line, as the shell's builtins and most Unix tools use it, so that a script can
 // tell it from the missing display, whose 1 Qt itself gives when the display goes away.
 inline constexpr int kExitNoDisplay = 1;  // no display could be opened, or it went away
+inline constexpr int kExitNoOutput = 1;   // the help or the version could not be written
 inline constexpr int kExitUsage = 2;      // a wrong option or argument
 
 struct CommandLine {

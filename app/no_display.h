@@ -12,7 +12,8 @@ namespace kelmora {
 // Qt warns, tells the user that reinstalling may help and aborts, which dumps a core; the
 // Wayland client library writes its own line too. Meanwhile this holds back Qt's messages and
 // what is written to stderr; on Qt's fatal message it prints a single line saying what to set
-// and exits with kExitNoDisplay. Release() passes on what was held, as it would have come.
+// and exits with kExitNoDisplay; when the platform asked for is not one Qt has, the line names
+// it and the ones there are. Release() passes on what was held, as it would have come.
 class NoDisplayExit {
 public:
     // The command line's -platform and -display go into the message with the environment's.
@@ -21,6 +22,9 @@ public:
     NoDisplayExit(const NoDisplayExit&) = delete;
     NoDisplayExit& operator=(const NoDisplayExit&) = delete;
 
+    // Once QApplication is made: false, after one line on stderr and with what was held
+    // dropped, when its platform started but found no screen (linuxfb without a framebuffer).
+    bool ScreenFound();
     void Release();
 
 private:

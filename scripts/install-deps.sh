@@ -7,12 +7,13 @@ set -euo pipefail
 
 set=${1:-test}
 
-# The compiler and build tools, Qt with its X11 and Wayland platform plugins, and the font
-# whose metrics the design's Arial has.
+# The compiler and build tools, Qt with its X11 and Wayland platform plugins, the font whose
+# metrics the design's Arial has, and a sans-serif face for the Start button's default font
+# (with the Liberation fonts alone, fontconfig answers sans-serif with Liberation Mono).
 play=(
   cmake ninja-build g++ make
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  fonts-liberation
+  fonts-liberation fonts-dejavu-core
 )
 # The tests, the benchmarks and the packaging checks.
 test=(

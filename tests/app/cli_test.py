@@ -4,70 +4,49 @@
 
 Each CASE runs the program as a user would, in an environment with no display unless the
 case makes one, and checks its exit status, its output and that no signal ended it (an abort
-would dump a core). Every process started here is ended by its PID.
+would dump a core). The processes, X servers and compositors are the harness's
+(tests/pylib/harness.py).
 """
 
-import ctypes
-import glob
 import os
-import pwd
-import shutil
-import resource
-import select
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
+from harness import CheckFailed, DeadDisplay, User, check, child_setup, main, plain_environment
+
 KEYS = ("J  move left", "L  move right", "K  soft drop while held", "I  turn one way",
         "O  turn the other way", "P  pause and resume")
 NO_DISPLAY_ADVICE = "set DISPLAY or WAYLAND_DISPLAY"
+X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool"}
+SWAY_TOOLS = {"sway": "sway", "swaymsg": "sway", **({"setpriv": "util-linux"} if os.geteuid() == 0 else {})}
 
 
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise CheckFailed(what)
-
-
-def _child_setup():
-    """In each child: no core file if it aborts after all, and SIGTERM when this test dies."""
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-
-
-def bare_environment(runtime):
-    """This environment without any display, Qt setting or session: a plain terminal login."""
-    env = {key: value for key, value in os.environ.items()
-           if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
-                                                        "WAYLAND_SOCKET", "XDG_SESSION_TYPE")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    return env
-
-
-def unused_display():
-    """An X display number that no server has: no socket and no lock for it."""
-    for number in range(170, 400):
-        if not any(os.path.exists(path) for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
-            return f":{number}"
-    raise CheckFailed("no unused display number")
+def _close_stdout():
+    child_setup()
+    os.close(1)
 
 
 class Run:
-    """The program's result: exit status, stdout and stderr."""
+    """The program's result: exit status, stdout and stderr. stdout is read, or the file
+    `stdout` names, or with stdout="closed" no file at all."""
 
-    def __init__(self, kelmora, args, env, timeout=20):
+    def __init__(self, harness, kelmora, args, env, stdout=None, timeout=20):
+        argv = [kelmora, *args]
+        if stdout == "closed":
+            process = harness.start("kelmora", argv, env, pipe=True, preexec_fn=_close_stdout)
+        elif stdout is not None:
+            with open(stdout, "w") as out:
+                process = harness.start("kelmora", argv, env, pipe=True, stdout=out)
+        else:
+            process = harness.start("kelmora", argv, env, pipe=True)
         try:
-            done = subprocess.run([kelmora, *args], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                                  text=True, timeout=timeout, preexec_fn=_child_setup)
+            self.out, self.err = process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
+            harness.end(process)
             raise CheckFailed(f"{args} still ran after {timeout} s (did a window open?)")
-        self.status, self.out, self.err = done.returncode, done.stdout, done.stderr
+        self.out = self.out or ""
+        self.status = process.returncode
         print(f"$ kelmora {' '.join(args)}\nexit {self.status}\n--- stdout\n{self.out}--- stderr\n{self.err}---")
         check(self.status >= 0, f"ended by signal {-self.status}")
 
@@ -97,238 +76,176 @@ def no_display(run, *mentioned):
     check("einstall" not in run.err, "advice to reinstall")
 
 
-class Xvfb:
-    """An X server of this test's own, on a display it picks itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, preexec_fn=_child_setup)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            data = os.read(read_end, 64) if ready else b""
-            if not data:
-                os.close(read_end)
-                self.__exit__()
-                raise CheckFailed("Xvfb did not start")
-            number += data
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        return self
-
-    def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
-
-    def __exit__(self, *exc):
-        self.end()
-        return False
+def unknown_platform(run, named, setting, platforms=("eglfs", "linuxfb", "offscreen", "wayland", "xcb")):
+    """One line that names the platform asked for, where it was asked for and the ones there
+    are, exit 1; not taken for a missing display."""
+    run.expect(1, out="", err_lines=1)
+    check(run.err.startswith(f"kelmora: no platform {named} ({setting})"),
+          f"the line does not name {named} from {setting}")
+    listed = run.err.split("the platforms there are: ")[-1].strip().split(", ")
+    check(set(platforms) <= set(listed), f"the line lists {listed}, not all of {platforms}")
+    check(NO_DISPLAY_ADVICE not in run.err and "einstall" not in run.err, "advice for another fault")
 
 
-class Sway:
-    """A Wayland compositor of this test's own, headless. sway refuses to run as root, so as
-    root it and the game run as the user nobody, in a runtime folder of their own."""
-
-    def __enter__(self):
-        self.process = None
-        self.runtime = tempfile.mkdtemp(prefix="kelmora-cli-wayland-")
-        self.as_user = []
-        if os.geteuid() == 0:
-            nobody = pwd.getpwnam("nobody")
-            os.chown(self.runtime, nobody.pw_uid, nobody.pw_gid)
-            self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
-                            "--pdeathsig", "TERM", "--"]
-        config = os.path.join(self.runtime, "sway.conf")
-        with open(config, "w") as out:
-            out.write("xwayland disable\n")
-        os.chmod(config, 0o644)
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime}
-        self.process = subprocess.Popen(
-            self.as_user + ["sway", "--config", config],
-            env={**self.env, "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_child_setup)
-        deadline = time.monotonic() + 10
-        while not (glob.glob(os.path.join(self.runtime, "wayland-*[0-9]")) and self.ipc_socket()):
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                self.__exit__()
-                raise CheckFailed("sway did not start")
-            time.sleep(0.05)
-        self.env["WAYLAND_DISPLAY"] = os.path.basename(glob.glob(os.path.join(self.runtime, "wayland-*[0-9]"))[0])
-        return self
-
-    def ipc_socket(self):
-        found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
-        return found[0] if found else None
-
-    def has_window(self, app_id):
-        tree = subprocess.run(self.as_user + ["swaymsg", "-s", self.ipc_socket(), "-t", "get_tree"],
-                              env=self.env, capture_output=True, text=True).stdout
-        return f'"app_id": "{app_id}"' in tree
-
-    def end(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
-
-    def __exit__(self, *exc):
-        self.end()
-        shutil.rmtree(self.runtime, ignore_errors=True)
-        return False
-
-
-def check_running(game):
-    if game.poll() is not None:
-        raise CheckFailed(f"the game exited with {game.returncode}: {game.stderr.read()}")
-
-
-def wait_for_window(display, game, seconds=15):
-    env = dict(os.environ, DISPLAY=display)
+def wait_for_window(harness, game, seconds, found):
+    """Waits until found() sees the game's window while the game runs."""
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        check_running(game)
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kelmora version"],
-                               env=env, capture_output=True, text=True).stdout.split()
-        if found:
-            return
+    while not found():
+        harness.check_running(game, "the game")
+        check(time.monotonic() < deadline, f"no game window within {seconds} s")
         time.sleep(0.05)
-    raise CheckFailed(f"no game window on {display} within {seconds} s")
 
 
-def expect_exit_after_display_loss(game, message):
+def x_window_shown(env):
+    return lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kelmora version"],
+                                  env=env, capture_output=True, text=True).stdout.split()
+
+
+def sway_window_shown(sway):
+    return lambda: sway.windows(os.environ["KELMORA_APP_ID"])
+
+
+def expect_exit_after_display_loss(harness, game, message):
     try:
         game.wait(15)
     except subprocess.TimeoutExpired:
         raise CheckFailed("the game still ran 15 s after its display ended")
-    err = game.stderr.read()
-    print(f"exit {game.returncode}\n--- stderr\n{err}---")
+    err = harness.log(game)
+    print(f"exit {game.returncode}\n--- output\n{err}---")
     check(game.returncode >= 0, f"ended by signal {-game.returncode}")
     check(game.returncode == 1, f"exit status {game.returncode}, expected 1")
     check(message in err, f"no message {message!r}")
 
 
-def end_game(game):
-    if game.poll() is None:
-        game.terminate()
-        game.wait(10)
+def cases(kelmora, version):
+    """Each case: (programs it needs, body(harness, run)); run(*args, extra=, without=, stdout=)
+    runs the program in a plain environment."""
+    def help_out(r):
+        r.expect(0, err_lines=0)
+        check(r.out.startswith("Usage: kelmora [options]\n"), "no usage line first")
+
+    version_line = f"kelmora {version}\n"
+
+    def help_(h, run, option):
+        r = run(option)
+        help_out(r)
+        for text in (*KEYS, "-h, --help", "-v, --version", "-platform", "-display", "Exit status"):
+            check(text in r.out, f"the help lacks {text!r}")
+
+    def wins_over_a_display(h, run):
+        # With a display that is not there, the command line is still read first.
+        with DeadDisplay() as dead:
+            help_out(run("--help", extra={"DISPLAY": dead.display}))
+            run("--version", extra={"DISPLAY": dead.display}).expect(0, out=version_line, err_lines=0)
+
+    def unwritable_output(h, run):
+        # A full disk and a closed stdout: a line on stderr and exit 1, not a silent success.
+        for option, what in (("--help", "help"), ("-h", "help"), ("--version", "version"), ("-v", "version")):
+            for stdout, why in (("/dev/full", "No space left on device"), ("closed", "Bad file descriptor")):
+                r = run(option, stdout=stdout)
+                r.expect(1, err_lines=1)
+                check(r.err == f"kelmora: cannot write the {what} to standard output: {why}\n",
+                      f"{option} to {stdout}: the line does not say it cannot write the {what} ({why})")
+
+    def dead(h, run, make_args):
+        with DeadDisplay() as display:
+            args, extra, mentioned = make_args(display.display)
+            no_display(run(*args, extra=extra), mentioned)
+
+    def unknown_platforms(h, run):
+        # With a display that works, a mistyped platform is named, not taken for a missing display.
+        display = h.xvfb().display
+        unknown_platform(run("-platform", "wayand", extra={"DISPLAY": display}), "'wayand'", "-platform wayand")
+        unknown_platform(run(extra={"DISPLAY": display, "QT_QPA_PLATFORM": "nonsense"}), "'nonsense'",
+                         "QT_QPA_PLATFORM=nonsense")
+        # Each name of a list, with its options after the colon, is looked up on its own.
+        unknown_platform(run(extra={"DISPLAY": display, "QT_QPA_PLATFORM": "nonsense;wayand:fb=x"}),
+                         "'nonsense', 'wayand'", "QT_QPA_PLATFORM=nonsense;wayand:fb=x")
+        # -platform wins over the environment, as in Qt.
+        unknown_platform(run("-platform", "wayand", extra={"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"}),
+                         "'wayand'", "-platform wayand")
+
+    def platform_without_screen(h, run):
+        # linuxfb loads, but on a framebuffer that is not there it finds no screen.
+        no_fb = os.path.join(h.folder, "no-framebuffer")
+        r = run(extra={"QT_QPA_PLATFORM": f"linuxfb:fb={no_fb}"})
+        r.expect(1, out="", err_lines=1)
+        check(r.err.startswith("kelmora: the platform 'linuxfb' found no screen"), "the line does not say so")
+        check(f"QT_QPA_PLATFORM=linuxfb:fb={no_fb}" in r.err, "the line does not say where the platform came from")
+
+    def qt_options_reach_qt(h, run):
+        # No display in the environment: only -platform, handed on to Qt, lets the window open.
+        game = h.start("game", [kelmora, "-platform", "offscreen", "-style", "Fusion", "-reverse",
+                                "-geometry", "792x566+0+0", "-stylesheet=", "--session", "s1"], run.env)
+        time.sleep(1.5)
+        h.check_running(game, "the game")
+
+    def display_goes_away(h, run):
+        # The window opens on the display -display names; when that server dies mid-game, the
+        # game says so and exits with 1.
+        x = h.xvfb()
+        game = h.start("game", [kelmora, "-display", x.display], run.env)
+        wait_for_window(h, game, 15, x_window_shown({**run.env, "DISPLAY": x.display}))
+        x.end()
+        expect_exit_after_display_loss(h, game, "The X11 connection broke")
+
+    def compositor_goes_away(h, run):
+        # The same on Wayland: the compositor ends mid-game, and the game says so and exits 1.
+        user = User()
+        sway = h.sway("xwayland disable\n", {"WLR_BACKENDS": "headless"}, user)
+        program = user.reachable(kelmora, sway.runtime)
+        game = h.start("game", [program, "-platform", "wayland"], sway.env, user=user)
+        wait_for_window(h, game, 15, sway_window_shown(sway))
+        sway.end()
+        expect_exit_after_display_loss(h, game, "The Wayland connection broke")
+
+    return {
+        "help": ({}, lambda h, run: help_(h, run, "--help")),
+        "help_short": ({}, lambda h, run: help_(h, run, "-h")),
+        "version": ({}, lambda h, run: run("--version").expect(0, out=version_line, err_lines=0)),
+        "version_short": ({}, lambda h, run: run("-v").expect(0, out=version_line, err_lines=0)),
+        "help_wins_over_a_display": ({}, wins_over_a_display),
+        "unwritable_output": ({}, unwritable_output),
+        "unknown_option": ({}, lambda h, run: usage_error(run("--bogus"), "--bogus")),
+        "unknown_single_dash_option": ({}, lambda h, run: usage_error(run("-bogus"), "-bogus")),
+        "unknown_option_with_three_dashes": ({}, lambda h, run: usage_error(run("---help"), "---help")),
+        "unknown_option_among_good_ones": ({}, lambda h, run: usage_error(run("-style", "Fusion", "-x"), "-x")),
+        "stray_argument": ({}, lambda h, run: usage_error(run("extra"), "extra")),
+        "value_after_a_flag": ({}, lambda h, run: usage_error(run("--version=2"), "--version")),
+        "qt_option_without_its_value": ({}, lambda h, run: usage_error(run("-platform"), "-platform")),
+        "no_display": ({}, lambda h, run: no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set")),
+        "dead_display": ({}, lambda h, run: dead(h, run, lambda d: ((), {"DISPLAY": d}, f"DISPLAY={d}"))),
+        # -display reaches Qt: it names a display that is not there, so no display opens.
+        "dead_display_option": ({}, lambda h, run: dead(h, run, lambda d: (("-display", d), {}, f"-display {d}"))),
+        "wayland_without_compositor": ({}, lambda h, run: no_display(run(extra={"QT_QPA_PLATFORM": "wayland"}),
+                                                                    "QT_QPA_PLATFORM=wayland")),
+        "wayland_socket_not_there": ({}, lambda h, run: no_display(
+            run("--platform", "wayland", extra={"WAYLAND_DISPLAY": "wayland-kelmora-none"}),
+            "-platform wayland", "WAYLAND_DISPLAY=wayland-kelmora-none")),
+        # As on a bare root login: the Wayland library writes its own line, held back too.
+        "wayland_without_runtime_dir": ({}, lambda h, run: no_display(
+            run(extra={"QT_QPA_PLATFORM": "wayland"}, without=("XDG_RUNTIME_DIR",)))),
+        "unknown_platform": ({"Xvfb": "xvfb"}, unknown_platforms),
+        "platform_without_screen": ({}, platform_without_screen),
+        "qt_options_reach_qt": ({}, qt_options_reach_qt),
+        "display_goes_away": (X_TOOLS, display_goes_away),
+        "compositor_goes_away": (SWAY_TOOLS, compositor_goes_away),
+    }
 
 
-def main():
-    kelmora, version, case = sys.argv[1:4]
-    with tempfile.TemporaryDirectory(prefix="kelmora-cli-") as tmp:
-        runtime = os.path.join(tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = bare_environment(runtime)
+def run_case(kelmora, body):
+    def test(h):
+        env = plain_environment(h.runtime())
 
-        def run(*args, extra=None, without=()):
-            return Run(kelmora, list(args), {key: value for key, value in {**env, **(extra or {})}.items()
-                                             if key not in without})
-
-        if case in ("help", "help_short"):
-            r = run("--help" if case == "help" else "-h")
-            r.expect(0, err_lines=0)
-            check(r.out.startswith("Usage: kelmora [options]\n"), "no usage line first")
-            for text in (*KEYS, "-h, --help", "-v, --version", "-platform", "-display", "Exit status"):
-                check(text in r.out, f"the help lacks {text!r}")
-        elif case in ("version", "version_short"):
-            run("--version" if case == "version" else "-v").expect(0, out=f"kelmora {version}\n", err_lines=0)
-        elif case == "help_wins_over_a_display":
-            # With a display that is not there, the command line is still read first.
-            run("--version", extra={"DISPLAY": unused_display()}).expect(0, out=f"kelmora {version}\n", err_lines=0)
-        elif case == "unknown_option":
-            usage_error(run("--bogus"), "--bogus")
-        elif case == "unknown_single_dash_option":
-            usage_error(run("-bogus"), "-bogus")
-        elif case == "unknown_option_among_good_ones":
-            usage_error(run("-style", "Fusion", "-x"), "-x")
-        elif case == "stray_argument":
-            usage_error(run("extra"), "extra")
-        elif case == "value_after_a_flag":
-            usage_error(run("--version=2"), "--version")
-        elif case == "qt_option_without_its_value":
-            usage_error(run("-platform"), "-platform")
-        elif case == "no_display":
-            no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set")
-        elif case == "dead_display":
-            dead = unused_display()
-            no_display(run(extra={"DISPLAY": dead}), f"DISPLAY={dead}")
-        elif case == "dead_display_option":
-            # -display reaches Qt: it names a display that is not there, so no display opens.
-            dead = unused_display()
-            no_display(run("-display", dead), f"-display {dead}")
-        elif case == "wayland_without_compositor":
-            no_display(run(extra={"QT_QPA_PLATFORM": "wayland"}), "QT_QPA_PLATFORM=wayland")
-        elif case == "wayland_socket_not_there":
-            no_display(run("--platform", "wayland", extra={"WAYLAND_DISPLAY": "wayland-kelmora-none"}),
-                       "-platform wayland", "WAYLAND_DISPLAY=wayland-kelmora-none")
-        elif case == "wayland_without_runtime_dir":
-            # As on a bare root login: the Wayland library writes its own line, held back too.
-            no_display(run(extra={"QT_QPA_PLATFORM": "wayland"}, without=("XDG_RUNTIME_DIR",)))
-        elif case == "qt_options_reach_qt":
-            # No display in the environment: only -platform, handed on to Qt, lets the window open.
-            game = subprocess.Popen([kelmora, "-platform", "offscreen", "-style", "Fusion", "-reverse",
-                                     "-geometry", "792x566+0+0", "-stylesheet=", "--session", "s1"],
-                                    env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, text=True, preexec_fn=_child_setup)
-            try:
-                time.sleep(1.5)
-                check_running(game)
-            finally:
-                end_game(game)
-        elif case == "display_goes_away":
-            # The window opens on the display -display names; when that server dies mid-game, the
-            # game says so and exits with 1.
-            with Xvfb() as x:
-                game = subprocess.Popen([kelmora, "-display", x.display], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                        preexec_fn=_child_setup)
-                try:
-                    wait_for_window(x.display, game)
-                    x.end()
-                    expect_exit_after_display_loss(game, "The X11 connection broke")
-                finally:
-                    end_game(game)
-        elif case == "compositor_goes_away":
-            # The same on Wayland: the compositor ends mid-game, and the game says so and exits 1.
-            needed = ["sway", "swaymsg"] + (["setpriv"] if os.geteuid() == 0 else [])
-            if not all(shutil.which(tool) for tool in needed):
-                print(f"SKIPPED: needs {', '.join(needed)}")
-                sys.exit(SKIPPED)
-            with Sway() as sway:
-                if sway.as_user:
-                    # nobody may not reach the build tree (under /root, say): a copy of the program,
-                    # which holds everything but the system's libraries, in sway's own folder.
-                    program = os.path.join(sway.runtime, "kelmora")
-                    shutil.copy(kelmora, program)
-                    os.chmod(program, 0o755)
-                else:
-                    program = kelmora
-                game = subprocess.Popen(sway.as_user + [program, "-platform", "wayland"], env=sway.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, preexec_fn=_child_setup)
-                try:
-                    deadline = time.monotonic() + 15
-                    while not sway.has_window(os.environ["KELMORA_APP_ID"]):
-                        check_running(game)
-                        check(time.monotonic() < deadline, "no game window on sway within 15 s")
-                        time.sleep(0.05)
-                    sway.end()
-                    expect_exit_after_display_loss(game, "The Wayland connection broke")
-                finally:
-                    end_game(game)
-        else:
-            raise CheckFailed(f"unknown case {case}")
-    print(f"{case}: ok")
+        def run(*args, extra=None, without=(), stdout=None):
+            return Run(h, kelmora, list(args), {key: value for key, value in {**env, **(extra or {})}.items()
+                                                if key not in without}, stdout)
+        run.env = env
+        body(h, run)
+    return test
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except CheckFailed as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    kelmora, version, case = sys.argv[1:4]
+    tools, body = cases(kelmora, version)[case]
+    main(f"cli.{case}", run_case(kelmora, body), tools)

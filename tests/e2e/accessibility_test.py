@@ -9,11 +9,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from game_session import (SKIPPED, TITLE, WELL, _end_with_the_test, end_process, falling_piece,
-                          piece_or_game_over, run, show_changes, show_score, soft_drop)
+from game_session import (TITLE, WELL, Session, falling_piece, piece_or_game_over, run, show_changes, show_score,
+                          soft_drop)
+from harness import SKIPPED, CheckFailed
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PRIVATE_SESSION = "KELMORA_PRIVATE_SESSION"
@@ -39,22 +39,23 @@ def in_private_session():
     os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-B", *sys.argv], env)
 
 
-def start_accessibility_bus(runtime):
-    """Starts the accessibility bus on the session bus and turns accessibility on, as the desktop
-    does for a screen reader. Qt 6.4 reads that switch once, when the game starts."""
-    launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env={**os.environ, "XDG_RUNTIME_DIR": runtime},
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                preexec_fn=_end_with_the_test)
-    status = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-              "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-              "variant:boolean:true"]
-    deadline = time.monotonic() + 10
-    while subprocess.run(status, capture_output=True).returncode != 0:
-        if launcher.poll() is not None or time.monotonic() > deadline:
-            end_process(launcher)
-            sys.exit("FAILED: the accessibility bus did not start")
-        time.sleep(0.05)
-    return launcher
+class AccessibleSession(Session):
+    """The game started as for a screen reader's user: the accessibility bus runs first, and is
+    switched on as the desktop switches it on. Qt 6.4 reads that switch once, when the game
+    starts."""
+
+    def _start(self):
+        launcher = self.harness.start("at-spi-bus-launcher", [BUS_LAUNCHER, "--launch-immediately"],
+                                      {**os.environ, "XDG_RUNTIME_DIR": self.harness.runtime()})
+        status = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                  "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                  "variant:boolean:true"]
+        deadline = time.monotonic() + 10
+        while subprocess.run(status, capture_output=True).returncode != 0:
+            if launcher.poll() is not None or time.monotonic() > deadline:
+                raise CheckFailed("the accessibility bus did not start")
+            time.sleep(0.05)
+        super()._start()
 
 
 class Reader:
@@ -186,10 +187,4 @@ def test(s):
 
 if __name__ == "__main__":
     in_private_session()
-    with tempfile.TemporaryDirectory(prefix="kelmora-a11y-") as runtime:
-        os.chmod(runtime, 0o700)
-        bus = start_accessibility_bus(runtime)
-        try:
-            run(test, "accessibility")
-        finally:
-            end_process(bus)
+    run(test, "e2e_accessibility", AccessibleSession)

@@ -1,26 +1,19 @@
 """Runs the built game in an X server of its own and drives it as a player would.
 
 Xvfb is the screen, xdotool presses the keys and clicks, ImageMagick's import takes the
-screenshots; everything else is read from the pixels. Every process started here is ended
-by its PID, also when a check fails or the test is interrupted.
+screenshots; everything else is read from the pixels. The processes, the X server and the
+report of a failure are the harness's (tests/pylib/harness.py).
 """
 
-import ctypes
 import os
-import re
-import select
-import shutil
-import signal
-import struct
 import subprocess
 import sys
-import tempfile
 import time
-import zlib
+
+from harness import CheckFailed, Screenshot, main, plain_environment, screenshot
 
 TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
 CLIENT_SIZE = (792, 566)
-SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -149,39 +142,16 @@ def score_row_text(score):
     return text
 
 
-class CheckFailed(Exception):
-    pass
-
-
-class Shot:
-    """One screenshot of the window's client area, with the time it was taken."""
-
-    def __init__(self, ppm, when):
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        if header is None:
-            raise ValueError("not an 8-bit PPM screenshot")
-        self.width, self.height = int(header[1]), int(header[2])
-        self.rgb = ppm[header.end():header.end() + 3 * self.width * self.height]
-        if len(self.rgb) != 3 * self.width * self.height:
-            raise ValueError("a screenshot cut short")
-        self.when = when
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.rgb[at:at + 3])
-
-    def _rows(self, rect):
-        x0, y0, x1, y1 = rect
-        for y in range(y0, y1):
-            yield self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+class Shot(Screenshot):
+    """One screenshot of the window's client area, read as the game's window."""
 
     def all_black(self, rect):
-        return all(row.count(0) == len(row) for row in self._rows(rect))
+        return all(row.count(0) == len(row) for row in self.rows(rect))
 
     def lit_fraction(self, rect):
         """Share of the rectangle's pixels that are not black."""
         lit = total = 0
-        for row in self._rows(rect):
+        for row in self.rows(rect):
             for at in range(0, len(row), 3):
                 lit += row[at] | row[at + 1] | row[at + 2] != 0
             total += len(row) // 3
@@ -190,7 +160,7 @@ class Shot:
     def text_shown(self, label):
         """Some light pixels in a message label (white on black at level 0)."""
         light = 0
-        for row in self._rows(SCORING_LABELS[label]):
+        for row in self.rows(SCORING_LABELS[label]):
             light += sum(1 for at in range(0, len(row), 3) if row[at] + row[at + 1] + row[at + 2] > 384)
         return light >= 30
 
@@ -255,17 +225,6 @@ class Shot:
     def _lit_near(self, x, y):
         return any(sum(self.pixel(x + dx, y + dy)) > 384 for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
-    def save_png(self, path):
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-        stride = 3 * self.width
-        raw = b"".join(b"\0" + self.rgb[y * stride:(y + 1) * stride] for y in range(self.height))
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n"
-                      + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
-
 
 def changed_cells(shot, stack):
     """Well cells whose colour is not what the settled stack showed: the falling piece."""
@@ -308,56 +267,20 @@ def settled(shot):
     return {pos: code for pos, code in shot.cells().items() if code}
 
 
-def end_process(process):
-    """Asks a process that is still running to end, and kills it if it has not within 3 s."""
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(3)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-def _end_with_the_test():
-    """Runs in each child before it starts: the child gets SIGTERM when the test process dies,
-    also when it is killed outright (a CTest timeout)."""
-    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-
-
 class Session:
-    """One X server with one running game; use with `with`."""
+    """One X server with one running game, started in a harness."""
 
     POLL = 0.02  # seconds between screenshots, besides the ~40 ms a screenshot takes
 
-    def __init__(self, game, name):
-        self.game_path, self.name = game, name
-        self.xvfb = self.game = None
+    def __init__(self, harness, game, name):
+        self.harness, self.game_path, self.name = harness, game, name
         self.last = None
-
-    # Start and end
-
-    def __enter__(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="kelmora-e2e-")
-        self.xvfb_log = open(os.path.join(self.tmp.name, "xvfb.log"), "wb")
-        self.game_log = open(os.path.join(self.tmp.name, "game.log"), "wb")
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
+        self._start()
 
     def _start(self):
-        display = self._start_xvfb("1024x768x24")
-        runtime = os.path.join(self.tmp.name, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = {key: value for key, value in os.environ.items()
-                    if not key.startswith("QT_") and key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        self.env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
-        self.game = subprocess.Popen([self.game_path], env=self.env, stdin=subprocess.DEVNULL,
-                                     stdout=self.game_log, stderr=self.game_log, preexec_fn=_end_with_the_test)
+        self.xvfb = self.harness.xvfb("1024x768x24")
+        self.env = plain_environment(self.harness.runtime(), DISPLAY=self.xvfb.display, QT_QPA_PLATFORM="xcb")
+        self.game = self.harness.start("game", [self.game_path], self.env)
 
         deadline = time.monotonic() + 10
         while True:
@@ -379,46 +302,8 @@ class Session:
         self.wait_for("anything drawn in the window", lambda s: s.rgb.count(0) < len(s.rgb), 5)
         time.sleep(0.3)
 
-    def _start_xvfb(self, screen):
-        """Starts the X server with one screen of that size; returns its DISPLAY."""
-        read_end, write_end = os.pipe()
-        # -displayfd: the server takes a free display and tells its number, so parallel runs
-        # never share one.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-dpi", "96",
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.xvfb_log, stderr=self.xvfb_log,
-            preexec_fn=_end_with_the_test)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            data = os.read(read_end, 64) if ready else b""
-            if not data:
-                os.close(read_end)
-                raise CheckFailed("Xvfb did not start: " + self._log_tail(self.xvfb_log))
-            number += data
-        os.close(read_end)
-        return ":" + number.decode().strip()
-
-    def __exit__(self, *exc):
-        for process in (self.game, self.xvfb):
-            end_process(process)
-        self.xvfb_log.close()
-        self.game_log.close()
-        self.tmp.cleanup()
-        return False
-
-    def _log_tail(self, log):
-        log.flush()
-        with open(log.name, "rb") as f:
-            return f.read()[-2000:].decode(errors="replace")
-
     def _check_alive(self):
-        if self.game.poll() is not None:
-            raise CheckFailed(f"the game exited with status {self.game.returncode}: "
-                              + self._log_tail(self.game_log))
+        self.harness.check_running(self.game, "the game")
 
     # Looking
 
@@ -429,15 +314,11 @@ class Session:
     def import_window(self, what):
         """A screenshot of self.window, stamped with the middle of the time it took."""
         self._check_alive()
-        before = time.monotonic()
-        ppm = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
-                             env=self.env, capture_output=True).stdout
-        after = time.monotonic()
-        try:
-            return Shot(ppm, (before + after) / 2)
-        except (ValueError, IndexError):
+        shot = screenshot(self.env, self.window, Shot)
+        if shot is None:
             self._check_alive()
             raise CheckFailed(f"import gave no screenshot of {what}")
+        return shot
 
     def wait_for(self, what, test, timeout, since=None, seen=None):
         """Screenshots until test(shot) is truthy; (shot, value). Fails after the timeout,
@@ -539,6 +420,109 @@ def play_to_game_over(session, stack, timeout=45.0):
         shot, stack = soft_drop(session)
 
 
+
+def wait_fall(s, kind):
+    """Waits for the piece's next row of gravity; returns that shot and its offset from entry."""
+    start = piece_offset(s.shot(), {}, kind, SPAWN[kind])
+    s.check(start is not None, f"the kind-{kind} piece is not whole in its entry shape")
+    shot, moved = s.wait_for("the next row of gravity", lambda sh: (
+        (m := piece_offset(sh, {}, kind, SPAWN[kind])) and m != start and m), 1.5, seen=show_changes({}))
+    s.check(moved == (start[0], start[1] - 1), f"the piece went from offset {start} to {moved}", shot)
+    return shot, moved
+
+
+def play_controls(s):
+    """The player's keys on the first piece of a game, then play to GAME OVER and a new game:
+    moves against the walls, turns both ways, the pause, the soft drop and its points."""
+    clicked = s.click_start()
+    shot, (kind, cells) = s.wait_for("the first piece", lambda sh: falling_piece(sh, {}), 1.0, since=clicked,
+                                     seen=show_changes({}))
+    s.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
+    columns = [x for x, _ in SPAWN[kind]]
+
+    def go_to(dx, placement, what, timeout=1.5):
+        """Waits until the piece stands dx columns off the placement, at any row it fell to."""
+        return s.wait_for(what, lambda sh: (m := piece_offset(sh, {}, kind, placement)) and m[0] == dx and m,
+                          timeout, seen=show_changes({}))
+
+    # Moves, also against the walls: the piece stops in the outer column.
+    s.keys("j")
+    go_to(-1, SPAWN[kind], "the piece one column left after J")
+    s.keys("l")
+    go_to(0, SPAWN[kind], "the piece back after L")
+    s.keys(*["j"] * 10)
+    left = 1 - min(columns)
+    go_to(left, SPAWN[kind], "the piece at the left wall after ten J")
+    time.sleep(0.25)
+    go_to(left, SPAWN[kind], "the piece still whole at the left wall", 0.3)
+    s.keys(*["l"] * 10)
+    right = 9 - max(columns)
+    go_to(right, SPAWN[kind], "the piece at the right wall after ten L")
+    time.sleep(0.25)
+    go_to(right, SPAWN[kind], "the piece still whole at the right wall", 0.3)
+    s.keys(*["j"] * right)
+    go_to(0, SPAWN[kind], "the piece back in its entry columns")
+
+    # Turns both ways, each undone by the other key.
+    for first, turned, back in (("i", TURNED_I, "o"), ("o", TURNED_O, "i")):
+        s.keys(first)
+        go_to(0, turned[kind], f"kind {kind} turned by {first.upper()}")
+        s.keys(back)
+        go_to(0, SPAWN[kind], f"kind {kind} turned back by {back.upper()}")
+
+    # Pause right after a fall, so no tick is due: the well is covered, the rest stays.
+    shot, _ = wait_fall(s, kind)
+    cells_before = falling_piece(shot, {})[1]
+    time.sleep(0.1)  # the score of that step is on screen too
+    shot = s.shot()
+    row_before, preview_before = shot.score_row(), shot.preview()
+    s.check(falling_piece(shot, {}) == (kind, cells_before) and preview_before in range(1, 8),
+            "the piece moved, or the preview shows no kind, just after a fall", shot)
+    s.keys("p")
+    paused_at = time.monotonic()
+    shot, _ = s.wait_for("the well covered after P", lambda sh: sh.well_black(), 1.0)
+    time.sleep(max(0.0, paused_at + 2.0 - time.monotonic()))
+    shot = s.shot()
+    s.check(shot.well_black(), "something was drawn over the pause cover", shot)
+    s.check(shot.preview() == preview_before, f"the preview showed {shot.preview()} while paused", shot)
+    s.check(shot.score_row() == row_before, f"the score row read {shot.score_row()!r} while paused", shot)
+    s.keys("p")
+    shot, (_, cells_after) = s.wait_for("the piece again after the second P", lambda sh: falling_piece(sh, {}), 1.0,
+                                        seen=show_changes({}))
+    s.check(cells_after == cells_before,
+            f"after the pause the piece stands at {sorted(cells_after)}, before at {sorted(cells_before)}", shot)
+
+    # Soft drop right after a fall: ten points a row by K on top of two a row by gravity.
+    shot, moved = wait_fall(s, kind)
+    fallen = -moved[1]
+    lowest = min(y for _, y in falling_piece(shot, {})[1])
+    s.wait_for(f"a score of {2 * fallen} after {fallen} rows of gravity",
+               lambda sh: sh.score_row() == score_row_text(2 * fallen), 0.4, seen=show_score)
+    s.key_down("k")
+    pressed = time.monotonic()
+    try:
+        shot, _ = s.wait_for("the piece on the floor while K is held", lambda sh: (
+            (m := piece_offset(sh, {}, kind, SPAWN[kind])) and m[0] == 0 and lowest + m[1] - moved[1] == 1), 0.5,
+            since=pressed, seen=show_changes({}))
+    finally:
+        s.key_up("k")
+    expected = 2 * fallen + 10 * (lowest - 1)
+    print(f"kind {kind}: {fallen} rows of gravity, {lowest - 1} by K in {shot.when - pressed:.3f} s, score {expected}")
+    s.wait_for(f"a score of {expected} ({fallen} rows of gravity, {lowest - 1} by K)",
+               lambda sh: sh.score_row() == score_row_text(expected), 1.0, seen=show_score)
+
+    shot = play_to_game_over(s, settled(shot))
+    s.wait_for("the Start button after GAME OVER", lambda sh: sh.start_visible(), 1.0)
+
+    # A new game starts afresh.
+    clicked = s.click_start()
+    shot, (kind, cells) = s.wait_for("a lone piece in the new game", lambda sh: falling_piece(sh, {}), 1.0,
+                                     since=clicked, seen=show_changes({}))
+    s.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
+    s.check(shot.score_row() == score_row_text(0), f"score row {shot.score_row()!r} in the new game", shot)
+    s.check(shot.label_empty(3) and shot.start_hidden(), "GAME OVER or Start still shown in the new game", shot)
+
+
 X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick"}
 
 
@@ -546,20 +530,7 @@ def run(test, name, session_class=None, tools=X_TOOLS):
     """The body of a test script: the game's path is the one argument. The session class
     (default Session) starts what the test plays on; tools maps the programs it needs to
     their packages."""
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, lambda number, frame: sys.exit(128 + number))
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} <path of the built game>")
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        print("SKIPPED: not installed: " + ", ".join(missing)
-              + " (packages " + ", ".join(sorted({tools[tool] for tool in missing})) + ")")
-        sys.exit(SKIPPED)
-    started = time.monotonic()
-    try:
-        with (session_class or Session)(os.path.abspath(sys.argv[1]), name) as session:
-            test(session)
-    except CheckFailed as failure:
-        print(f"FAILED after {time.monotonic() - started:.1f} s: {failure}")
-        sys.exit(1)
-    print(f"passed in {time.monotonic() - started:.1f} s")
+    game = os.path.abspath(sys.argv[1])
+    main(name, lambda harness: test((session_class or Session)(harness, game, name)), tools)

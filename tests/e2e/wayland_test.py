@@ -10,18 +10,14 @@ folder of their own. Xvfb is started without -auth, so that user can reach it.""
 
 import json
 import os
-import pwd
 import re
-import shutil
 import subprocess
-import tempfile
 import time
 
-import controls_test
-from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed,
-                          Session, Shot, end_process, _end_with_the_test, falling_piece,
-                          offset_from, piece_offset, play_to_game_over, run, score_row_text,
-                          show_changes, show_score)
+from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed, Session, Shot,
+                          falling_piece, offset_from, piece_offset, play_controls, play_to_game_over, run,
+                          score_row_text, show_changes, show_score)
+from harness import User, plain_environment
 
 APP_ID = os.environ["KELMORA_APP_ID"]  # the launcher entry's id, from CMake
 OUTPUT = "X11-1"
@@ -55,52 +51,21 @@ class WaylandSession(Session):
     """sway on its own Xvfb, the game as a Wayland client of it; use with `with`."""
 
     def _start(self):
-        self.sway = None
         self.scale = 1
-        display = self._start_xvfb(f"{OUTPUT_SIZE[0] + 100}x{OUTPUT_SIZE[1] + 100}x24")
-        self.sway_log = open(os.path.join(self.tmp.name, "sway.log"), "wb")
-
-        # The runtime folder must belong to the user the compositor runs as, so it lies outside
-        # this test's private folder.
-        self.runtime = tempfile.mkdtemp(prefix="kelmora-wayland-")
-        if os.geteuid() == 0:
-            nobody = pwd.getpwnam("nobody")
-            os.chown(self.runtime, nobody.pw_uid, nobody.pw_gid)
-            # --pdeathsig after the change of user: a change of user clears the one set before.
-            self.as_user = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
-                            "--pdeathsig", "TERM", "--"]
-        else:
-            self.as_user = []
-        if subprocess.run(self.as_user + ["test", "-x", self.game_path]).returncode != 0:
-            # nobody may not reach the build tree (under /root, say): a copy of the program, which
-            # holds everything but the system's libraries, in sway's own folder.
-            program = os.path.join(self.runtime, "kelmora")
-            shutil.copy(self.game_path, program)
-            os.chmod(program, 0o755)
-            self.game_path = program
-        config = os.path.join(self.runtime, "sway.conf")
-        with open(config, "w") as out:
-            out.write(SWAY_CONFIG)
-        os.chmod(config, 0o644)
-
-        base = {"PATH": "/usr/bin:/bin", "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime}
-        self.sway = subprocess.Popen(
-            self.as_user + ["sway", "--config", config],
-            env={**base, "DISPLAY": display, "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman",
-                 "WLR_LIBINPUT_NO_DEVICES": "1"},
-            stdin=subprocess.DEVNULL, stdout=self.sway_log, stderr=self.sway_log, preexec_fn=_end_with_the_test)
-        wayland, ipc = self._wait_sway_sockets()
-
-        self.env = {key: value for key, value in os.environ.items()
-                    if not key.startswith("QT_") and key not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        self.env.update(DISPLAY=display, SWAYSOCK=ipc)
+        self.xvfb = self.harness.xvfb(f"{OUTPUT_SIZE[0] + 100}x{OUTPUT_SIZE[1] + 100}x24")
+        self.user = User()
+        self.sway = self.harness.sway(SWAY_CONFIG, {"DISPLAY": self.xvfb.display, "WLR_BACKENDS": "x11"}, self.user)
+        self.game_path = self.user.reachable(self.game_path, self.sway.runtime)
+        # For xdotool, import and xwininfo on sway's X window.
+        self.env = plain_environment(self.harness.runtime(), DISPLAY=self.xvfb.display)
         self.window = self._sway_x_window()
-        self.game_env = {**base, "WAYLAND_DISPLAY": wayland, "QT_QPA_PLATFORM": "wayland"}
+        self.game_env = {**self.sway.env, "QT_QPA_PLATFORM": "wayland"}
+        self.games = 0
         self._start_game()
 
     def _start_game(self):
-        self.game = subprocess.Popen(self.as_user + [self.game_path], env=self.game_env, stdin=subprocess.DEVNULL,
-                                     stdout=self.game_log, stderr=self.game_log, preexec_fn=_end_with_the_test)
+        self.games += 1
+        self.game = self.harness.start(f"game-{self.games}", [self.game_path], self.game_env, user=self.user)
         deadline = time.monotonic() + 10
         while (node := self.game_node()) is None:
             self._check_alive()
@@ -113,28 +78,13 @@ class WaylandSession(Session):
 
     def restart_game(self):
         """Closes the game and starts it again, on the outputs as they are now."""
-        self.game.terminate()
-        self.game.wait(5)
+        self.harness.end(self.game)
         deadline = time.monotonic() + 5
         while self.game_node() is not None:
             if time.monotonic() > deadline:
                 raise CheckFailed("the window stayed in sway after the game ended")
             time.sleep(0.05)
         self._start_game()
-
-    def _wait_sway_sockets(self):
-        deadline = time.monotonic() + 10
-        while True:
-            if self.sway.poll() is not None:
-                raise CheckFailed(f"sway exited with status {self.sway.returncode}: " + self._log_tail(self.sway_log))
-            names = os.listdir(self.runtime)
-            wayland = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
-            ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
-            if wayland and ipc:
-                return wayland[0], os.path.join(self.runtime, ipc[0])
-            if time.monotonic() > deadline:
-                raise CheckFailed("sway made no Wayland socket within 10 s: " + self._log_tail(self.sway_log))
-            time.sleep(0.05)
 
     def _sway_x_window(self):
         """The X window of sway's output: the one top-level window of the X server with its size."""
@@ -149,36 +99,20 @@ class WaylandSession(Session):
                 raise CheckFailed(f"not one X window of sway's output within 10 s: {tree}")
             time.sleep(0.05)
 
-    def __exit__(self, *exc):
-        # The client first, then its compositor; the base class ends the X server.
-        for process in (self.game, self.sway):
-            end_process(process)
-        if getattr(self, "sway_log", None):
-            self.sway_log.close()
-        if getattr(self, "runtime", None):
-            shutil.rmtree(self.runtime, ignore_errors=True)
-        return super().__exit__(*exc)
-
     # sway
 
     def swaymsg(self, *command, kind="command"):
-        result = subprocess.run(["swaymsg", "--raw", "-t", kind, *([" ".join(command)] if command else [])],
-                                env=self.env, capture_output=True, text=True)
+        out, err = self.sway.message(kind, " ".join(command))
         try:
-            reply = json.loads(result.stdout)
+            reply = json.loads(out)
         except json.JSONDecodeError:
-            raise CheckFailed(f"swaymsg {' '.join(command)}: {result.stdout} {result.stderr}")
+            raise CheckFailed(f"swaymsg {' '.join(command)}: {out} {err}")
         if kind == "command" and not all(part.get("success") for part in reply):
             raise CheckFailed(f"sway refused {' '.join(command)!r}: {reply}")
         return reply
 
     def game_node(self):
-        def walk(node):
-            if node.get("app_id") == APP_ID:
-                yield node
-            for child in node.get("nodes", []) + node.get("floating_nodes", []):
-                yield from walk(child)
-        found = list(walk(self.swaymsg(kind="get_tree")))
+        found = self.sway.windows(APP_ID)
         return found[0] if len(found) == 1 else None
 
     def place(self, node=None):
@@ -198,7 +132,7 @@ class WaylandSession(Session):
         width, height = round(CLIENT_SIZE[0] * self.scale), round(CLIENT_SIZE[1] * self.scale)
         rows = [screen.rgb[3 * ((y0 + y) * screen.width + x0):3 * ((y0 + y) * screen.width + x0 + width)]
                 for y in range(height)]
-        return Shot(b"P6 %d %d 255\n" % (width, height) + b"".join(rows), screen.when)
+        return Shot(width, height, b"".join(rows), screen.when)
 
     def shot(self):
         """The window in design pixels: each read at the device pixel that holds its centre."""
@@ -212,7 +146,7 @@ class WaylandSession(Session):
         for y in range(CLIENT_SIZE[1]):
             line = full.rgb[3 * full.width * int((y + 0.5) * scale):]
             rows.append(b"".join(line[3 * x:3 * x + 3] for x in xs))
-        self.last = Shot(b"P6 %d %d 255\n" % CLIENT_SIZE + b"".join(rows), full.when)
+        self.last = Shot(*CLIENT_SIZE, b"".join(rows), full.when)
         return self.last
 
     # Acting
@@ -327,7 +261,7 @@ def test(s):
 
     # Start, moves against the walls, turns, the pause, the soft drop and its points, GAME OVER
     # and a new game: the same play as on X11.
-    controls_test.test(s)
+    play_controls(s)
 
     # The keys act by their positions also on a layout whose letters are not Latin.
     s.swaymsg("input", "type:keyboard", "xkb_layout", "ru")

@@ -250,6 +250,6 @@ row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" 
 row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1
 row "Start to first painted frame, $runs rounds: median time; median of the rounds' ratios" "$game_over_bare" "$(f1 "$game_ms") ms; $(f2 "$game_over_bare") × peer" "≤ 1.10 × peer" "bare window $(f1 "$bare_ms") ms" "<=" 1.10
-row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.10 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.10
+row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.03 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.03
 row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"

@@ -1,5 +1,5 @@
 // The drop timer as the real event loop drives it: the soft-drop rate at the 1 ms interval, and
-// how closely level 0's 1000 ms gravity keeps its interval. Each runs the game for seconds, so
+// how closely level 0's 1000 ms gravity keeps to whole seconds after Start. Each runs the game for seconds, so
 // each is one iteration whose figures are counters.
 
 #include <benchmark/benchmark.h>
@@ -127,36 +127,40 @@ void SoftDropRate(benchmark::State& state) {
 }
 BENCHMARK(SoftDropRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Level 0 after Start, no key touched: the intervals between eleven consecutive drop ticks.
-void GravityInterval(benchmark::State& state) {
-    constexpr std::size_t kIntervals = 10;
-    constexpr double kDesignedMs = 1000.0;
+// Level 0 after Start, no key touched: tick k falls due k seconds after Start, and each tick's
+// error is how far from that moment it came. A timer that counted each interval from its late
+// tick would drift further with every second.
+void GravityOnWholeSeconds(benchmark::State& state) {
+    constexpr std::size_t kTicks = 10;
+    constexpr double kDesignedSeconds = 1.0;
     QtGame game;
     for (auto _ : state) {
         QEventLoop loop;
-        DropTickRecorder recorder(game.form, false, kIntervals + 1, loop);
-        game.form.cmdStart_Click();
+        DropTickRecorder recorder(game.form, false, kTicks, loop);
         const double start = MonotonicSeconds();
-        RunEventLoop(loop, static_cast<int>((kIntervals + 3) * kDesignedMs));
+        game.form.cmdStart_Click();
+        RunEventLoop(loop, static_cast<int>((kTicks + 2) * kDesignedSeconds * 1000.0));
         state.SetIterationTime(MonotonicSeconds() - start);
-        if (recorder.ticks.size() != kIntervals + 1) {
+        if (recorder.ticks.size() != kTicks) {
             state.SkipWithError("gravity did not tick once a second");
             break;
         }
         std::vector<double> errors;
-        for (std::size_t i = 1; i < recorder.ticks.size(); ++i)
-            errors.push_back(std::abs((recorder.ticks[i] - recorder.ticks[i - 1]) * 1000.0 - kDesignedMs));
+        for (std::size_t k = 0; k < kTicks; ++k)
+            errors.push_back(std::abs(recorder.ticks[k] - start - static_cast<double>(k + 1) * kDesignedSeconds) *
+                             1000.0);
         state.counters["median_error_ms"] = Median(errors);
         state.counters["max_error_ms"] = *std::max_element(errors.begin(), errors.end());
     }
 }
-BENCHMARK(GravityInterval)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GravityOnWholeSeconds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The peer of both figures: a bare precise QTimer, restarted in its own tick as the game restarts
-// timDrop, doing nothing else. It shows what Qt's own timers give with no work at all.
+// timDrop, doing nothing else. It shows what Qt's own timers give with no work at all: the rate
+// at 1 ms, and at 1000 ms each tick's error from a whole number of intervals after the start.
 void BareTimer(benchmark::State& state) {
     const int intervalMs = static_cast<int>(state.range(0));
-    const std::size_t tickCount = intervalMs == 1 ? 3001 : 11;
+    const std::size_t tickCount = intervalMs == 1 ? 3001 : 10;
     for (auto _ : state) {
         QEventLoop loop;
         QTimer timer;
@@ -170,6 +174,7 @@ void BareTimer(benchmark::State& state) {
             timer.start();
             if (ticks.size() == tickCount) loop.quit();
         });
+        const double start = MonotonicSeconds();
         timer.start();
         RunEventLoop(loop, static_cast<int>(tickCount) * intervalMs * 2 + 1000);
         if (ticks.size() != tickCount) {
@@ -177,9 +182,9 @@ void BareTimer(benchmark::State& state) {
             break;
         }
         std::vector<double> errors;
-        for (std::size_t i = 1; i < ticks.size(); ++i)
-            errors.push_back(std::abs((ticks[i] - ticks[i - 1]) * 1000.0 - intervalMs));
-        state.SetIterationTime(ticks.back() - ticks.front());
+        for (std::size_t k = 0; k < ticks.size(); ++k)
+            errors.push_back(std::abs(ticks[k] - start - static_cast<double>((k + 1) * intervalMs) / 1000.0) * 1000.0);
+        state.SetIterationTime(ticks.back() - start);
         state.counters["ticks_per_s"] = static_cast<double>(ticks.size() - 1) / (ticks.back() - ticks.front());
         state.counters["median_error_ms"] = Median(errors);
     }

@@ -87,9 +87,9 @@ pick() {  # file prefix key
 note "surface: sideways moves and full redraws (offscreen)"
 run_micro offscreen '^(SidewaysMove|SidewaysMoveByKeyEvent|DrawBoard)/' "$work/surface"
 note "event loop on the X server: soft drop, gravity, the lock's wait, a bare QTimer (about 45 s)"
-run_micro xcb '^(SoftDropRate|GravityInterval|LockWaitCpu|BareTimer)/' "$work/x11"
+run_micro xcb '^(SoftDropRate|GravityOnWholeSeconds|LockWaitCpu|BareTimer)/' "$work/x11"
 note "event loop on the offscreen platform: soft drop, gravity (about 15 s)"
-run_micro offscreen '^(SoftDropRate|GravityInterval)/' "$work/offscreen"
+run_micro offscreen '^(SoftDropRate|GravityOnWholeSeconds)/' "$work/offscreen"
 
 # ---- Whole process: first frame and peak memory, beside the bare window ----------------------
 
@@ -265,8 +265,8 @@ draw_us=$(pick "$s" DrawBoard/ real_time)
 drop_x11=$(pick "$x" SoftDropRate/ ticks_per_s)
 drop_off=$(pick "$o" SoftDropRate/ ticks_per_s)
 drop_bare=$(pick "$x" BareTimer/interval_ms:1/ ticks_per_s)
-gravity_x11=$(pick "$x" GravityInterval/ median_error_ms)
-gravity_off=$(pick "$o" GravityInterval/ median_error_ms)
+gravity_x11=$(pick "$x" GravityOnWholeSeconds/ median_error_ms)
+gravity_off=$(pick "$o" GravityOnWholeSeconds/ median_error_ms)
 gravity_bare=$(pick "$x" BareTimer/interval_ms:1000/ median_error_ms)
 lock_pct=$(pick "$x" LockWaitCpu/ lock_wait_cpu_percent)
 
@@ -288,16 +288,16 @@ echo "|---|---|---|---|---|"
 row "Sideways move, key-down to last fill (slowest of 7 kinds)" "$move_us" "$(f1 "$move_us") µs" "< 50 µs" "—" "<" 50
 row "Sideways move, Qt key event to last fill (slowest of 7 kinds)" "$move_event_us" "$(f1 "$move_event_us") µs" "< 50 µs" "—" "<" 50
 row "Full DrawBoard on the Qt surface" "$draw_us" "$(f0 "$draw_us") µs" "< 500 µs" "—" "<" 500
-row "Soft-drop rate at 1 ms, K held, X11 window" "$drop_x11" "$(f0 "$drop_x11") ticks/s" "≥ 900 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 900
-row "Soft-drop rate at 1 ms, K held, offscreen" "$drop_off" "$(f0 "$drop_off") ticks/s" "≥ 900 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 900
-row "Gravity at 1000 ms, median error of 10 ticks, X11 window" "$gravity_x11" "$(f2 "$gravity_x11") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
-row "Gravity at 1000 ms, median error of 10 ticks, offscreen" "$gravity_off" "$(f2 "$gravity_off") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
+row "Soft-drop rate at 1 ms, K held, X11 window" "$drop_x11" "$(f0 "$drop_x11") ticks/s" "≥ 990 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 990
+row "Soft-drop rate at 1 ms, K held, offscreen" "$drop_off" "$(f0 "$drop_off") ticks/s" "≥ 990 ticks/s" "bare QTimer $(f0 "$drop_bare") ticks/s" ">=" 990
+row "Gravity at 1000 ms, ticks 1 to 10 s after Start, median error from the whole second, X11 window" "$gravity_x11" "$(f2 "$gravity_x11") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
+row "Gravity at 1000 ms, ticks 1 to 10 s after Start, median error from the whole second, offscreen" "$gravity_off" "$(f2 "$gravity_off") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
 row "CPU idle before Start (game process)" "$idle_pct" "$(f2 "$idle_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1
 row "Start to first painted frame, $runs rounds: median time; median of the rounds' ratios" "$game_over_bare" "$(f1 "$game_ms") ms; $(f2 "$game_over_bare") × peer" "≤ 1.10 × peer" "bare window $(f1 "$bare_ms") ms" "<=" 1.10
-row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.10 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.10
+row "Start to first painted frame, beside the bare window with the game's labels" "$game_over_labels" "$(f1 "$game_ms") ms; $(f2 "$game_over_labels") × peer" "≤ 1.03 × peer" "bare window with labels $(f1 "$labels_ms") ms" "<=" 1.03
 row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"
 if [[ -n "${web_weight_kb:-}" ]]; then

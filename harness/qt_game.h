@@ -8,12 +8,14 @@
 #include <QWindow>
 
 #include "display/qt/qt_game_window.h"
+#include "display/qt/window_time.h"
 #include "engine/frmOnePlayer.h"
 
 namespace kelmora::harness {
 
 struct QtGame {
-    QtGame() {
+    // The window's timers and the lock's wait run on `clock`: a test may replace its sleep.
+    explicit QtGame(MonotonicClock& clock = SystemClock::Instance()) : window(clock) {
         window.show();
         // On a real X server the first expose comes some time after show(); the first paint
         // draws the whole well, and no check or figure should begin before it.

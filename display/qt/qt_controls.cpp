@@ -5,8 +5,6 @@
 #include <QPalette>
 #include <QTime>
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "display/qt/colours.h"
@@ -59,13 +57,6 @@ QtButton::QtButton(QWidget* parent, std::function<void()> onClick) : m_button(pa
 }
 
 float QtClock::TimeOfDay() { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; }
-
-void QtClock::WaitOneSecond() {
-    // A monotonic clock: no busy loop, and midnight cannot stretch the wait.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
-        std::this_thread::sleep_for(end - now);
-}
 
 void QtEventPump::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 

@@ -3,9 +3,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <chrono>
 #include <functional>
 
 #include "display/qt/qt_timer.h"
+#include "display/qt/window_time.h"
 #include "window/layout.h"
 #include "window/window_layer.h"
 
@@ -33,10 +35,15 @@ private:
     QPushButton m_button;
 };
 
+// The time of day from the system; the one-second wait on the window's time.
 class QtClock final : public Clock {
 public:
+    explicit QtClock(WindowTime& time) : m_time(time) {}
     float TimeOfDay() override;
-    void WaitOneSecond() override;
+    void WaitOneSecond() override { m_time.Sleep(std::chrono::seconds(1)); }
+
+private:
+    WindowTime& m_time;
 };
 
 class QtEventPump final : public EventPump {

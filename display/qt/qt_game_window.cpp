@@ -3,15 +3,21 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "display/qt/colours.h"
 #include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
+#include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
 
 namespace kelmora {
@@ -22,6 +28,22 @@ namespace {
 int ToDevice(float twips, qreal ratio) {
     return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
 }
+QRect DeviceRect(const Box& box, qreal ratio) {
+    return QRect(QPoint(ToDevice(std::min(box.x1, box.x2), ratio), ToDevice(std::min(box.y1, box.y2), ratio)),
+                 QPoint(ToDevice(std::max(box.x1, box.x2), ratio) - 1, ToDevice(std::max(box.y1, box.y2), ratio) - 1));
+}
+
+// The rectangle scaled by the factor, to whole pixels that cover it all.
+QRect Outward(const QRect& rect, qreal factor) {
+    const QPoint from(static_cast<int>(std::floor(rect.x() * factor)), static_cast<int>(std::floor(rect.y() * factor)));
+    const QPoint to(static_cast<int>(std::ceil((rect.x() + rect.width()) * factor)),
+                    static_cast<int>(std::ceil((rect.y() + rect.height()) * factor)));
+    return QRect(from, to - QPoint(1, 1));
+}
+
+// Every fill of the game lies in the well (its cells, row bands and pause cover) or in the
+// preview box (display/board_view.cpp); the rest of the client area is the back colour.
+constexpr std::array<Box, 2> kFilledPlaces{kWellCover, kPreviewBox};
 
 // Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
 // its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly
@@ -35,13 +57,41 @@ QRect WallDeviceRect(const WallLine& line, qreal ratio) {
     const int top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+// Qt makes an X11 window at most 32767 device pixels a side (X11's coordinates are 16 bits) and
+// draws a larger one only in part, if at all; a ratio that is no positive number gives Qt no
+// window size at all.
+constexpr int kLargestSide = 32767;
+bool SurfaceFits(qreal ratio) {
+    return std::isfinite(ratio) && ratio > 0 && ratio * ToPixels(kClientWidthTwips) <= kLargestSide &&
+           ratio * ToPixels(kClientHeightTwips) <= kLargestSide;
+}
+
+void FillPixels(QImage& image, const QRect& rect, QRgb colour) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + rect.left(), line + rect.right() + 1, colour);
+    }
+}
 }  // namespace
 
-QtGameWindow::QtGameWindow()
-    : m_controls(QtControlKit{this}, m_form), m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
+QtGameWindow::QtGameWindow(MonotonicClock& clock)
+    : m_time(clock),
+      m_controls(QtControlKit{this, m_time}, m_form),
+      m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
+    // Choice: a scale the window cannot be drawn at ends the game at once with one line, where a
+    // bare Qt window shows nothing, or a part, with a buffer of gigabytes.
+    const qreal ratio = screen()->devicePixelRatio();
+    if (!SurfaceFits(ratio)) {
+        std::fprintf(stderr,
+                     "kelmora: the window cannot be drawn at a device pixel ratio of %g, as Qt shows at most "
+                     "%d device pixels a side; set QT_SCALE_FACTOR to a number above 0 and at most %d\n",
+                     ratio, kLargestSide, kLargestSide / ToPixels(kClientWidthTwips));
+        std::exit(EXIT_FAILURE);
+    }
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
     setFixedSize(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
-    // Everything on the window is painted from the surface image.
+    // paintEvent paints every pixel of the window itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -56,7 +106,7 @@ QtGameWindow::QtGameWindow()
     // The window sees every key first, whatever child has the focus.
     for (QObject* child : children()) child->installEventFilter(this);
 
-    CreateSurface(devicePixelRatioF());
+    CreateSurface(ratio);
     InstallGameAccessibility();
     m_form.Form_Load();
 }
@@ -64,41 +114,50 @@ QtGameWindow::QtGameWindow()
 QtGameWindow::~QtGameWindow() = default;
 
 void QtGameWindow::CreateSurface(qreal ratio) {
-    // The picture is in device pixels and the window keeps the ratio (see paintEvent).
+    // The pictures are in device pixels and the window keeps the ratio (see paintEvent).
     m_ratio = ratio;
-    m_surface = TiledImage(QSize(width(), height()) * ratio, ToQRgb(m_backColor));
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) m_pictures[i] = {DeviceRect(kFilledPlaces[i], ratio), {}};
     m_surfaceIsNew = true;
 }
 
 void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const qreal ratio = m_ratio;
-    const int left = std::max(0, ToDevice(std::min(x1, x2), ratio));
-    const int right = std::min(m_surface.Size().width(), ToDevice(std::max(x1, x2), ratio));
-    const int top = std::max(0, ToDevice(std::min(y1, y2), ratio));
-    const int bottom = std::min(m_surface.Size().height(), ToDevice(std::max(y1, y2), ratio));
-    if (left >= right || top >= bottom) return;
-    m_surface.Fill(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ToQRgb(colour));
-    // Only the filled region is repainted, on the next pass of the event loop.
-    if (!m_inPaint) {
-        const int logicalLeft = static_cast<int>(std::floor(left / ratio));
-        const int logicalTop = static_cast<int>(std::floor(top / ratio));
-        update(QRect(QPoint(logicalLeft, logicalTop), QPoint(static_cast<int>(std::ceil(right / ratio)) - 1,
-                                                             static_cast<int>(std::ceil(bottom / ratio)) - 1)));
+    const QRect rect = DeviceRect({x1, y1, x2, y2}, m_ratio);
+    const QRgb rgb = ToQRgb(colour);
+    for (Picture& picture : m_pictures) {
+        const QRect part = rect & picture.place;
+        if (part.isEmpty()) continue;
+        if (picture.pixels.isNull()) {
+            // Choice: a place gets its pixels when the game first fills it with a colour other
+            // than the back colour. The first frame shows an empty well, so it needs none.
+            if (rgb == ToQRgb(m_backColor)) continue;
+            picture.pixels = QImage(picture.place.size(), QImage::Format_RGB32);
+            picture.pixels.fill(ToQRgb(m_backColor));
+            if (picture.pixels.isNull()) continue;  // no memory for it: the fill is lost, not the game
+        }
+        FillPixels(picture.pixels, part.translated(-picture.place.topLeft()), rgb);
     }
+    // Only the filled region is repainted, on the next pass of the event loop.
+    if (!m_inPaint && !rect.isEmpty()) update(Outward(rect, 1 / m_ratio));
 }
 
 void QtGameWindow::SetBackColor(ColourWord colour) {
     m_backColor = colour;
-    m_surface.FillAll(ToQRgb(colour));
+    for (Picture& picture : m_pictures)
+        if (!picture.pixels.isNull()) picture.pixels.fill(ToQRgb(colour));
     if (!m_inPaint) update();
 }
 
 void QtGameWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Where Qt made no buffer for the window, or one at a ratio past its largest window (a move
+    // to another screen), nothing is painted, as in a bare Qt window, and the picture waits for
+    // a ratio that fits.
+    if (!painter.isActive()) return;
     // Choice: the surface follows the ratio this paint draws at, the painter's, rather than the
     // widget's: after a live change of a Wayland output's scale, Qt 6.4 gives the widget the new
     // ratio while the window's buffer, and so the painter, keeps the old one.
     const qreal ratio = painter.deviceTransform().m11();
+    if (!SurfaceFits(ratio)) return;
     m_inPaint = true;
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
     // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
@@ -109,10 +168,6 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     }
     m_inPaint = false;
 
-    // The walls lie outside the well, so no fill ever reaches them; a new background clears
-    // them, and they go back onto the surface here before it is shown.
-    for (const WallLine& line : kWallLines) m_surface.Fill(WallDeviceRect(line, ratio), ToQRgb(kWallColour));
-
     // The surface goes to the screen one device pixel to one, also at a fractional ratio, where
     // a logical rectangle has no whole device edges. Choice: one rectangle of the region to
     // repaint at a time: clipped to a rectangle, QPainter fills and copies line by line, where
@@ -120,14 +175,28 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     // every large paint to a pool of worker threads, eight more threads for the first frame.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     for (const QRect& logical : event->region()) {
-        const QPoint from(static_cast<int>(std::floor(logical.x() * ratio)),
-                          static_cast<int>(std::floor(logical.y() * ratio)));
-        const QPoint to(static_cast<int>(std::ceil((logical.x() + logical.width()) * ratio)),
-                        static_cast<int>(std::ceil((logical.y() + logical.height()) * ratio)));
-        const QRect device(from, to - QPoint(1, 1));
+        const QRect device = Outward(logical, ratio);
         painter.setClipRect(device);
-        m_surface.Draw(painter, device);
+        PaintSurface(painter, device);
     }
+}
+
+void QtGameWindow::PaintSurface(QPainter& painter, const QRect& dirty) const {
+    painter.fillRect(dirty, ToQColor(m_backColor));
+    for (const Picture& picture : m_pictures) {
+        const QRect part = dirty & picture.place;
+        if (!part.isEmpty() && !picture.pixels.isNull())
+            painter.drawImage(part, picture.pixels, part.translated(-picture.place.topLeft()));
+    }
+    // The walls lie outside the well, so no fill ever reaches them.
+    for (const WallLine& line : kWallLines) painter.fillRect(WallDeviceRect(line, m_ratio), ToQColor(kWallColour));
+}
+
+QImage QtGameWindow::SurfaceImage() const {
+    QImage image(size() * m_ratio, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintSurface(painter, image.rect());
+    return image;
 }
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {

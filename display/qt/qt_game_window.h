@@ -4,6 +4,7 @@
 // the form's handlers and decides no rule of the game.
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <bitset>
@@ -13,12 +14,13 @@
 #include <utility>
 
 #include "display/qt/qt_controls.h"
-#include "display/qt/tiled_image.h"
 #include "display/std_random.h"
 #include "display/window_controls.h"
 #include "engine/frmOnePlayer.h"
 #include "window/layout.h"
 #include "window/window_layer.h"
+
+class QPainter;
 
 namespace kelmora {
 
@@ -31,18 +33,20 @@ struct QtControlKit {
     using LabelControl = QtLabel;
 
     QtTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return QtTimer(intervalMs, std::move(onTick));
+        return QtTimer(time, intervalMs, std::move(onTick));
     }
     QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
     QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
 
     QWidget* parent;
+    WindowTime& time;
 };
 
 // The window creates its controls, then the game on them, and raises the game's Load event.
 class QtGameWindow final : public QWidget, public Surface {
 public:
-    QtGameWindow();
+    // The timers and the lock's wait run on `clock`; a test may give one whose sleep it replaces.
+    explicit QtGameWindow(MonotonicClock& clock = SystemClock::Instance());
     ~QtGameWindow() override;
 
     frmOnePlayer& Form() { return m_form; }
@@ -50,9 +54,9 @@ public:
     void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
     void SetBackColor(ColourWord colour) override;
 
-    // What the surface holds, for tests and benchmarks: one pixel in device pixels.
-    QRgb SurfacePixel(int x, int y) const { return m_surface.Pixel(x, y); }
-    QImage SurfaceImage() const { return m_surface.ToImage(); }
+    // What the surface shows, for tests and benchmarks: the whole client area in device pixels.
+    QImage SurfaceImage() const;
+    QRgb SurfacePixel(int x, int y) const { return SurfaceImage().pixel(x, y); }
     QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
     ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
     QtButton& StartButton() { return m_controls.cmdStart; }
@@ -69,17 +73,24 @@ protected:
 
 private:
     void CreateSurface(qreal ratio);
+    void PaintSurface(QPainter& painter, const QRect& dirty) const;  // dirty in device pixels
     void ReleaseHeldKeys();
 
-    TiledImage m_surface;  // device pixels
-    qreal m_ratio = 1;     // device pixels per logical pixel of the surface
+    // A place the game fills, in device pixels of the client area, and what it holds there.
+    struct Picture {
+        QRect place;
+        QImage pixels;  // null while the whole place is the back colour
+    };
+    std::array<Picture, 2> m_pictures;  // the well and the preview box
+    qreal m_ratio = 1;                  // device pixels per logical pixel of the surface
     ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;
     // Game key codes (0..0xFFFF) that went down here and have not come up.
     std::bitset<0x10000> m_keysDown;
 
-    QtClock m_clock;
+    WindowTime m_time;
+    QtClock m_clock{m_time};
     StdRandom m_random;
     QtEventPump m_events;
     WindowControls<QtControlKit> m_controls;

@@ -4,24 +4,38 @@
 
 namespace kelmora {
 
-QtTimer::QtTimer(std::int32_t intervalMs, std::function<void()> onTick)
-    : m_onTick(std::move(onTick)), m_interval(intervalMs), m_source(MakeTimerSource([this] { Expired(); })) {}
+QtTimer::QtTimer(WindowTime& time, std::int32_t intervalMs, std::function<void()> onTick, const SourceMaker& makeSource)
+    : m_time(time), m_onTick(std::move(onTick)), m_interval(intervalMs), m_source(makeSource([this] { Expired(); })) {}
 
 void QtTimer::SetEnabled(bool on) {
-    // Enabling a timer that already runs leaves its rhythm alone.
     if (on == m_enabled) return;
     m_enabled = on;
-    m_source->Start(on ? m_interval : 0);
+    if (on)
+        ArmAfter(m_time.Now());
+    else
+        m_source->Stop();
 }
 
-// A running timer starts a fresh full interval; a stopped one stays stopped.
 void QtTimer::SetInterval(std::int32_t milliseconds) {
     m_interval = milliseconds;
-    if (m_enabled) m_source->Start(m_interval);
+    if (m_enabled) ArmAfter(m_time.Now());
+}
+
+void QtTimer::ArmAfter(Instant from) {
+    // Choice: an interval of 0 never ticks (the game sets none); a wait of 0 would spin the loop.
+    if (m_interval <= 0) {
+        m_source->Stop();
+        return;
+    }
+    m_due = from + std::chrono::milliseconds(m_interval);
+    m_source->StartAt(m_due);
 }
 
 void QtTimer::Expired() {
-    if (m_enabled) m_onTick();
+    const Instant woke = m_time.Clock().Now();
+    const Instant due = woke - m_due > kStall ? woke : m_due;
+    ArmAfter(due);  // the next tick, unless the handler arms the timer again or stops it
+    m_time.RunTick(due, m_onTick);
 }
 
 }  // namespace kelmora

@@ -1,23 +1,27 @@
 #pragma once
-// What ticks under QtTimer. Two implementations, of which CMake builds one: the kernel's timerfd
-// on Linux (timer_source_timerfd.cpp) and Qt's precise QTimer anywhere Qt runs
-// (timer_source_precise.cpp, also on Linux with -DKELMORA_PORTABLE_TIMER=ON).
+// What wakes QtTimer. Two implementations, of which CMake builds one: the kernel's timerfd on
+// Linux (timer_source_timerfd.cpp) and Qt's precise QTimer anywhere Qt runs
+// (timer_source_precise.cpp, also on Linux with -DKELMORA_PORTABLE_TIMER=ON). Both wake on
+// SystemClock's time.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "display/qt/window_time.h"
 
 namespace kelmora {
 
 class TimerSource {
 public:
     virtual ~TimerSource() = default;
-    // Expires every `milliseconds` from now on, on the thread's event loop; 0 stops it. Either
-    // way an expiry that is waiting to be delivered is dropped.
-    virtual void Start(std::int32_t milliseconds) = 0;
+    // Expires once, at `deadline` or as soon after as the event loop gets to it; at once if it
+    // has passed. It replaces the deadline before and drops an expiry waiting to be delivered.
+    virtual void StartAt(Instant deadline) = 0;
+    // Drops the deadline and an expiry waiting to be delivered: nothing expires until StartAt.
+    virtual void Stop() = 0;
 };
 
-// A stopped source that calls `onExpiry` once for each delivery, however many periods passed.
+// A stopped source that calls `onExpiry` on the thread's event loop for each expiry.
 std::unique_ptr<TimerSource> MakeTimerSource(std::function<void()> onExpiry);
 
 }  // namespace kelmora

@@ -1,7 +1,10 @@
-// The portable timer: a QTimer with Qt::PreciseTimer, wherever Qt runs. It keeps whole
-// milliseconds, so a 1 ms soft drop gives fewer ticks a second than the timerfd does on Linux.
+// The portable timer: a single-shot QTimer with Qt::PreciseTimer, wherever Qt runs. It counts
+// whole milliseconds from the moment it starts, so each wait is the time left to the deadline,
+// rounded up; a deadline that has passed wakes on the event loop's next pass.
 
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "display/qt/timer_source.h"
@@ -13,18 +16,17 @@ class PreciseTimerSource final : public TimerSource {
 public:
     explicit PreciseTimerSource(std::function<void()> onExpiry) {
         m_timer.setTimerType(Qt::PreciseTimer);
-        // The event loop delivers an overdue QTimer once, however many periods it missed.
+        m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, std::move(onExpiry));
     }
 
-    void Start(std::int32_t milliseconds) override {
-        // QTimer takes 0 for "as often as possible"; here it stops, as a zero timerfd does.
-        // start() and stop() both drop a timeout that has not been delivered yet.
-        if (milliseconds > 0)
-            m_timer.start(milliseconds);
-        else
-            m_timer.stop();
+    // start() and stop() both drop a timeout that has not been delivered yet.
+    void StartAt(Instant deadline) override {
+        // Rounded up, so that it never wakes before the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SystemClock::Instance().Now());
+        m_timer.start(std::max(left, std::chrono::milliseconds(0)));
     }
+    void Stop() override { m_timer.stop(); }
 
 private:
     QTimer m_timer;

@@ -9,6 +9,7 @@ would dump a core). The processes, X servers and compositors are the harness's
 """
 
 import os
+import resource
 import subprocess
 import sys
 import time
@@ -22,18 +23,29 @@ X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool"}
 SWAY_TOOLS = {"sway": "sway", "swaymsg": "sway", **({"setpriv": "util-linux"} if os.geteuid() == 0 else {})}
 
 
+MEMORY_LIMIT = 2 << 30  # bytes of address space; a plain start maps a few hundred megabytes
+
+
 def _close_stdout():
     child_setup()
     os.close(1)
 
 
+def _limit_memory():
+    child_setup()
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
 class Run:
     """The program's result: exit status, stdout and stderr. stdout is read, or the file
-    `stdout` names, or with stdout="closed" no file at all."""
+    `stdout` names, or with stdout="closed" no file at all; stdout="memory limited" reads it
+    from a program held to MEMORY_LIMIT."""
 
     def __init__(self, harness, kelmora, args, env, stdout=None, timeout=20):
         argv = [kelmora, *args]
-        if stdout == "closed":
+        if stdout == "memory limited":
+            process = harness.start("kelmora", argv, env, pipe=True, preexec_fn=_limit_memory)
+        elif stdout == "closed":
             process = harness.start("kelmora", argv, env, pipe=True, preexec_fn=_close_stdout)
         elif stdout is not None:
             with open(stdout, "w") as out:
@@ -173,6 +185,16 @@ def cases(kelmora, version):
         check(r.err.startswith("kelmora: the platform 'linuxfb' found no screen"), "the line does not say so")
         check(f"QT_QPA_PLATFORM=linuxfb:fb={no_fb}" in r.err, "the line does not say where the platform came from")
 
+    def unusable_scale(h, run):
+        # A scale at which the window has no size at all, or passes the 32767 device pixels a side
+        # that Qt's windows reach (41.4 is the first tenth past it across): one line naming the
+        # setting and exit 1; no abort, and no memory past a limit a plain start stays far below.
+        for scale in ("nan", "inf", "1e9", "1000", "41.4", "0", "-1"):
+            r = run(extra={"QT_QPA_PLATFORM": "offscreen", "QT_SCALE_FACTOR": scale}, stdout="memory limited")
+            r.expect(1, out="", err_lines=1)
+            check(r.err.startswith("kelmora: ") and "QT_SCALE_FACTOR" in r.err,
+                  f"at QT_SCALE_FACTOR={scale} the line does not name the setting")
+
     def qt_options_reach_qt(h, run):
         # No display in the environment: only -platform, handed on to Qt, lets the window open.
         game = h.start("game", [kelmora, "-platform", "offscreen", "-style", "Fusion", "-reverse",
@@ -227,6 +249,7 @@ def cases(kelmora, version):
             run(extra={"QT_QPA_PLATFORM": "wayland"}, without=("XDG_RUNTIME_DIR",)))),
         "unknown_platform": ({"Xvfb": "xvfb"}, unknown_platforms),
         "platform_without_screen": ({}, platform_without_screen),
+        "unusable_scale": ({}, unusable_scale),
         "qt_options_reach_qt": ({}, qt_options_reach_qt),
         "display_goes_away": (X_TOOLS, display_goes_away),
         "compositor_goes_away": (SWAY_TOOLS, compositor_goes_away),

@@ -1,5 +1,5 @@
-// The real clock and random source the game runs on. The wait takes a real second, which is what
-// it is for; the rest take milliseconds.
+// The real clock and random source the game runs on. Each takes milliseconds; the one-second
+// wait is checked on a clock that records its sleep.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/qt/qt_controls.h"
+#include "display/qt/window_time.h"
 #include "display/std_random.h"
 
 namespace kelmora {
@@ -30,16 +31,33 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-TEST(RealClock, TheWaitLastsASecondAndSleepsThroughIt) {
-    QtClock clock;
-    const double cpuBefore = ProcessCpuSeconds();
-    const auto before = std::chrono::steady_clock::now();
+// The lock's wait is a second on the window's time: one sleep, until a second after "now".
+TEST(RealClock, TheWaitSleepsUntilASecondAfterNow) {
+    struct RecordingClock final : MonotonicClock {
+        Instant Now() const override { return now; }
+        void SleepUntil(Instant until) override { sleeps.push_back(until); }
+        Instant now = Instant{} + std::chrono::hours(5);
+        std::vector<Instant> sleeps;
+    } recording;
+    WindowTime time(recording);
+    QtClock clock(time);
     clock.WaitOneSecond();
-    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - before;
+    ASSERT_EQ(recording.sleeps.size(), 1u);
+    EXPECT_EQ(recording.sleeps[0], recording.now + std::chrono::seconds(1));
+}
+
+// The system clock's sleep, which the wait uses: it returns at the moment asked for, not before,
+// and sleeps meanwhile. A tenth of a second is enough to tell a sleep from a busy loop.
+TEST(RealClock, TheSystemClockSleepsUntilTheMomentAskedFor) {
+    SystemClock& system = SystemClock::Instance();
+    const double cpuBefore = ProcessCpuSeconds();
+    const Instant until = system.Now() + std::chrono::milliseconds(100);
+    system.SleepUntil(until);
+    const Instant woke = system.Now();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
-    EXPECT_GE(waited.count(), 1.0);
-    EXPECT_LT(waited.count(), 1.5);  // generous: the machine may be loaded
-    EXPECT_LT(cpu, 0.1);             // a busy wait would take the whole second
+    EXPECT_GE(woke, until);
+    EXPECT_LT(woke, until + std::chrono::milliseconds(400));  // generous: the machine may be loaded
+    EXPECT_LT(cpu, 0.02);                                     // a busy loop would take the whole tenth
 }
 
 // Sets the time zone for one scope: a zone five and a half hours east of UTC tells local time
@@ -65,7 +83,8 @@ struct ScopedTimeZone {
 
 TEST(RealClock, TellsTheLocalTimeOfDayWithItsFraction) {
     const ScopedTimeZone zone("XST-5:30");
-    QtClock clock;
+    WindowTime time(SystemClock::Instance());
+    QtClock clock(time);
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -138,7 +157,8 @@ TEST(RealRandom, StartsAtDifferentTimesDealDifferentGames) {
         EXPECT_NE(Deal(c.first, 32), Deal(c.second, 32));
     }
     // And as Start seeds it: from the real clock, twice, 50 ms apart.
-    QtClock clock;
+    WindowTime time(SystemClock::Instance());
+    QtClock clock(time);
     const float first = clock.TimeOfDay();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(Deal(first, 32), Deal(clock.TimeOfDay(), 32));

@@ -7,8 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <chrono>
+#include <vector>
 
 #include "display/qt/qt_game_window.h"
+#include "display/qt/window_time.h"
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
 #include "harness/qt_game.h"
@@ -104,31 +108,36 @@ TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
         for (int x = 0; x < 49; ++x) ASSERT_EQ(screen.pixel(32 + 48 * 11 + x, 8 + y), qRgb(0, 0, 0)) << x << "," << y;
 }
 
-TEST(QtWindow, TheGreyBandsArePaintedBeforeTheLocksSecond) {
-    // A full row makes the lock sleep its real second; the test only watches what is painted.
-    QtGame game;
+// The lock's second on a clock that sleeps not at all: inside the wait the test reads what the
+// screen shows (the window's backing store, not a fresh paint), and after it what the rows left.
+TEST(QtWindow, TheGreyBandsAreOnTheScreenThroughTheLocksSecond) {
+    struct ScreenAtTheWait final : SystemClock {
+        void SleepUntil(Instant until) override {
+            waitMs.push_back(std::chrono::duration<double, std::milli>(until - Now()).count());
+            if (window != nullptr)
+                screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        QWidget* window = nullptr;
+        std::vector<double> waitMs;
+        QImage screen;
+    } clock;
+    QtGame game(clock);
+    clock.window = &game.window;
     game.window.StartButton().Widget().click();
     for (std::int32_t x = 1; x <= 5; ++x) game.form.BoardAt(x, 1) = 2;
     test::PutPiece(game.form, 7, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
     QApplication::processEvents();
 
-    struct PaintWatch : QObject {
-        explicit PaintWatch(QtGameWindow& w) : window(w) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            // What the paint is about to show of row 1, as the lock left the surface.
-            if (event->type() == QEvent::Paint && window.SurfacePixel(300, 540) == qRgb(128, 128, 128))
-                bandPainted = true;
-            return false;
-        }
-        QtGameWindow& window;
-        bool bandPainted = false;
-    } watch(game.window);
-    game.window.installEventFilter(&watch);
     game.form.timDrop_Timer();  // lands, locks, and clears row 1
-    game.window.removeEventFilter(&watch);
-    EXPECT_TRUE(watch.bandPainted);
+    ASSERT_EQ(clock.waitMs.size(), 1u);
+    EXPECT_NEAR(clock.waitMs[0], 1000.0, 5.0);
+    ASSERT_FALSE(clock.screen.isNull());
+    // Row 1 spans pixel rows 533..551: grey across the well, from the settled cells to the piece.
+    for (int px : {284, 300, 400, 490}) EXPECT_EQ(clock.screen.pixel(px, 540), qRgb(128, 128, 128)) << px;
     EXPECT_EQ(game.form.LinesCleared, 1);
-    EXPECT_EQ(game.window.SurfacePixel(300, 540), qRgb(0, 0, 0));  // the redraw replaced the band
+    QApplication::processEvents();
+    const QImage after = game.Screen();
+    for (int px : {284, 300, 400, 490}) EXPECT_EQ(after.pixel(px, 540), qRgb(0, 0, 0)) << px;
 }
 
 TEST(QtWindow, KeysReachTheGameWhateverHasTheFocus) {

@@ -17,12 +17,15 @@ import os
 import statistics
 import sys
 import time
+import traceback
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path[:0] = [os.path.join(TESTS, "web"), os.path.join(TESTS, "pylib")]
 
-import browser  # noqa: E402  the tests' harness: server, chromedriver, browser, keys, screenshots
+import browser  # noqa: E402  the web tests' browser: server, chromedriver, keys, screenshots
 import design  # noqa: E402
 import play  # noqa: E402
+from harness import CheckFailed, Harness  # noqa: E402  its processes and their logs
 
 BARE = os.path.dirname(os.path.abspath(__file__))
 
@@ -59,8 +62,8 @@ WATCH = """
 class Pages(browser.Browser):
     """One browser with both pages, each served by a server of its own."""
 
-    def __init__(self, site, watch=True):
-        super().__init__("bench")
+    def __init__(self, harness, site, watch=True):
+        super().__init__(harness, "bench")
         self.game = browser.SiteServer(site)
         self.bare = browser.SiteServer(BARE)
         self.watch = watch
@@ -83,7 +86,7 @@ class Pages(browser.Browser):
         deadline = time.monotonic() + timeout
         while (first := self.script("return window.benchSeen && window.benchSeen.firstFrame")) is None:
             if time.monotonic() > deadline:
-                raise browser.CheckFailed(f"no first frame of {url} within {timeout} s")
+                raise CheckFailed(f"no first frame of {url} within {timeout} s")
             time.sleep(0.005)
         return first
 
@@ -104,7 +107,7 @@ def first_frame(pages, rounds):
     pages.load(urls["game"])
     shot = pages.shot()
     if not (shot.well_black() and shot.score_row().strip() == "0"):
-        raise browser.CheckFailed("the game's first frame shows no empty well and score row")
+        raise CheckFailed("the game's first frame shows no empty well and score row")
     ratios = [g / b for g, b in zip(times["game"], times["bare"])]
     print(f"first_frame_game_ms {statistics.median(times['game']):.1f}")
     print(f"first_frame_bare_ms {statistics.median(times['bare']):.1f}")
@@ -174,7 +177,7 @@ def _cpu_ns(pids):
 def _browser_processes(pages):
     """The browser's processes by kind: renderer, gpu-process, utility, or browser."""
     kinds = {}
-    for pid in browser._descendants(pages.chromedriver.pid):
+    for pid in pages.harness.group(pages.chromedriver):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
                 arguments = cmdline.read().replace(b"\0", b" ").split()  # helpers rewrite theirs as one string
@@ -264,8 +267,15 @@ def main():
     site, what, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     figures = {"first-frame": first_frame, "soft-drop": soft_drop, "soft-drop-cpu": soft_drop_cpu,
                "key-to-pixels": key_to_pixels}
-    with Pages(os.path.abspath(site), watch=what != "soft-drop-cpu") as pages:
-        figures[what](pages, count)
+    started = time.monotonic()
+    with Harness("page_bench") as harness:
+        try:
+            with Pages(harness, os.path.abspath(site), watch=what != "soft-drop-cpu") as pages:
+                figures[what](pages, count)
+        except Exception:
+            traceback.print_exc()
+            harness.print_failure(f"page_bench.py {what}", started, sys.stderr)
+            sys.exit(1)
 
 
 if __name__ == "__main__":

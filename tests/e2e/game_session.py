@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from harness import CheckFailed, Screenshot, main, plain_environment, screenshot
+from harness import CheckFailed, Screenshot, Watch, main, plain_environment, screenshot
 
 TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
 CLIENT_SIZE = (792, 566)
@@ -267,14 +267,11 @@ def settled(shot):
     return {pos: code for pos, code in shot.cells().items() if code}
 
 
-class Session:
+class Session(Watch):
     """One X server with one running game, started in a harness."""
-
-    POLL = 0.02  # seconds between screenshots, besides the ~40 ms a screenshot takes
 
     def __init__(self, harness, game, name):
         self.harness, self.game_path, self.name = harness, game, name
-        self.last = None
         self._start()
 
     def _start(self):
@@ -319,34 +316,6 @@ class Session:
             self._check_alive()
             raise CheckFailed(f"import gave no screenshot of {what}")
         return shot
-
-    def wait_for(self, what, test, timeout, since=None, seen=None):
-        """Screenshots until test(shot) is truthy; (shot, value). Fails after the timeout,
-        counted from `since` (default now), telling seen(last shot); a shot begun before the
-        deadline still counts."""
-        deadline = (time.monotonic() if since is None else since) + timeout
-        while True:
-            begun = time.monotonic()
-            shot = self.shot()
-            value = test(shot)
-            if value:
-                return shot, value
-            if begun > deadline:
-                self.fail(f"not seen within {timeout:.2f} s: {what}"
-                          + (f"; last seen: {seen(shot)}" if seen else ""), shot)
-            time.sleep(self.POLL)
-
-    def check(self, condition, message, shot=None):
-        if not condition:
-            self.fail(message, shot)
-
-    def fail(self, message, shot=None):
-        shot = shot or self.last
-        if shot is not None:
-            path = os.path.join(os.getcwd(), f"{self.name}-failure.png")
-            shot.save_png(path)
-            message += f"\n  screenshot: {path}"
-        raise CheckFailed(message)
 
     # Acting
 

@@ -3,12 +3,15 @@ server and Wayland compositor, screenshots, and the report when a check fails.
 
 Every process is started through a Harness, in a process group of its own, with its output
 in a log file of the test's folder; it is ended by that group, while its leader is still
-unreaped, so nothing but what the test started can be hit. When the test fails, the logs of
-every process it started are printed with the failure. Several runs at once on one machine
-never share an X display, a Wayland socket or a runtime folder.
+unreaped, so nothing but what the test started can be hit. A process that one of them leaves
+behind (a browser whose driver ended first) comes to the test process, which ends it by its
+PID at the end. When the test fails, the logs of every process it started are printed with the
+failure. Several runs at once on one machine never share an X display, a Wayland socket or a
+runtime folder.
 """
 
 import ctypes
+import importlib.util
 import json
 import os
 import pwd
@@ -23,10 +26,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import zlib
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 LOG_TAIL = 3000  # characters of each log shown with a failure
+PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36
 
 
 class CheckFailed(Exception):
@@ -38,11 +43,15 @@ def check(condition, what):
         raise CheckFailed(what)
 
 
+def _tail(text):
+    return ("…" + text[-LOG_TAIL:]) if len(text) > LOG_TAIL else text or "(nothing written)"
+
+
 def child_setup():
     """Runs in each child before it starts its program: SIGTERM when the test process dies,
     also when it is killed outright (a CTest timeout); no core file if it aborts; no signal
     left blocked by the test."""
-    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
@@ -89,6 +98,27 @@ class User:
         return copy
 
 
+def _stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the command's name (state, ppid, pgrp, ...), or None
+    when the process is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
+def _processes(field, value):
+    """The processes whose stat field (1 ppid, 2 process group) is `value`, zombies too."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            fields = _stat_fields(entry)
+            if fields and int(fields[field]) == value:
+                found.append(int(entry))
+    return found
+
+
 class Harness:
     """One test's folder, processes and failure report; use with `with`."""
 
@@ -96,16 +126,21 @@ class Harness:
         self.name = name
         self.started = []  # (name, Popen, log path or None) in the order they started
         self.folders = []  # made for other users, removed at the end
+        self.notes = []  # (title, a function that gives text) shown with a failure after the logs
 
     def __enter__(self):
         self._tmp = tempfile.TemporaryDirectory(prefix=f"kelmora-{self.name}-")
         self.folder = self._tmp.name
+        # Orphans of what the test starts come to this process instead of init, so that none
+        # outlives the test: a browser's helpers, say, once its driver has ended.
+        ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1)
         return self
 
     def __exit__(self, *exc):
         # The last started first: the game before its compositor, the compositor before its X server.
         for _, process, _ in reversed(self.started):
             self.end(process)
+        self._end_orphans()
         for path in self.folders:
             shutil.rmtree(path, ignore_errors=True)
         self._tmp.cleanup()
@@ -165,6 +200,27 @@ class Harness:
                 pass
         process.wait()
 
+    def _end_orphans(self, grace=5):
+        """Ends the processes that came to this one when their parents ended, by their PIDs: as
+        its unreaped children they keep their PIDs until it reaps them. Their own orphans come
+        here in turn."""
+        while orphans := _processes(1, os.getpid()):
+            for signum in (signal.SIGTERM, signal.SIGKILL):
+                for pid in orphans:
+                    os.kill(pid, signum)
+                deadline = time.monotonic() + grace
+                while orphans and time.monotonic() < deadline:
+                    orphans = [pid for pid in orphans if os.waitpid(pid, os.WNOHANG)[0] == 0]
+                    time.sleep(0.01)
+                if not orphans:
+                    break
+            for pid in orphans:
+                os.waitpid(pid, 0)
+
+    def group(self, process):
+        """The PIDs of the processes in a started process's group: it and what it started."""
+        return _processes(2, process.pid) if process.returncode is None else []
+
     def forget(self, process):
         """Leaves an ended process out of the report."""
         self.started = [entry for entry in self.started if entry[1] is not process]
@@ -181,16 +237,42 @@ class Harness:
         if process.poll() is not None:
             raise CheckFailed(f"{name} exited with status {process.returncode}")
 
+    def until(self, what, test, timeout, process=None, poll=0.05):
+        """Tries test() until it gives something truthy, and returns that; fails after `timeout`
+        seconds, or as soon as `process` has exited."""
+        deadline = time.monotonic() + timeout
+        while not (value := test()):
+            if process is not None and process.poll() is not None:
+                raise CheckFailed(f"{what}: {process.args[0]} exited with status {process.returncode}")
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"{what}: not within {timeout} s")
+            time.sleep(poll)
+        return value
+
+    def note(self, title, text):
+        """Adds a section to the failure report: text() is called when the test fails."""
+        self.notes.append((title, text))
+
     def report(self):
-        """The exit status and the end of the log of every process the test started."""
+        """The exit status and the end of the log of every process the test started, and the
+        notes."""
         lines = []
         for name, process, path in self.started:
             status = process.poll()
             lines.append(f"--- {name} (pid {process.pid}, " + ("running" if status is None else f"exit {status}") + ")")
             if path:
-                text = self.log(process)
-                lines.append(("…" + text[-LOG_TAIL:]) if len(text) > LOG_TAIL else text or "(nothing written)")
+                lines.append(_tail(self.log(process)))
+        for title, text in self.notes:
+            try:
+                lines += [f"--- {title}", _tail(text())]
+            except Exception as error:  # a note about a browser that died, say
+                lines += [f"--- {title}: not available: {error}"]
         return "\n".join(lines)
+
+    def print_failure(self, message, started, out=sys.stdout):
+        print(f"FAILED after {time.monotonic() - started:.1f} s: {message}", file=out)
+        print("Processes this test started, and what they wrote:\n" + self.report(), file=out)
+        out.flush()
 
     # Servers
 
@@ -348,19 +430,14 @@ class Sway:
         self.process = harness.start("sway", ["sway", "--config", path],
                                      {**self.env, "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1", **env},
                                      user=user)
-        deadline = time.monotonic() + 10
-        while True:
-            if self.process.poll() is not None:
-                raise CheckFailed(f"sway exited with status {self.process.returncode}")
+
+        def sockets():
             names = os.listdir(self.runtime)
             wayland = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
             ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
-            if wayland and ipc:
-                break
-            if time.monotonic() > deadline:
-                raise CheckFailed("sway made no Wayland and IPC sockets within 10 s")
-            time.sleep(0.05)
-        self.env.update(WAYLAND_DISPLAY=wayland[0], SWAYSOCK=os.path.join(self.runtime, ipc[0]))
+            return wayland and ipc and (wayland[0], ipc[0])
+        wayland, ipc = harness.until("sway's Wayland and IPC sockets", sockets, 10, self.process)
+        self.env.update(WAYLAND_DISPLAY=wayland, SWAYSOCK=os.path.join(self.runtime, ipc))
 
     def message(self, kind, command=""):
         """swaymsg's raw reply, as the compositor's user."""
@@ -441,27 +518,74 @@ def screenshot(env, window, cls=Screenshot):
         return None
 
 
+class Watch:
+    """What a test that reads its screen from screenshots does with them: waits for what it
+    expects, and leaves the last one beside the message of a failure. A subclass gives `name`
+    and shot(), which keeps what it took in `last`."""
+
+    POLL = 0.02  # seconds between screenshots, besides the time a screenshot takes
+    last = None
+
+    def wait_for(self, what, test, timeout, since=None, seen=None):
+        """Screenshots until test(shot) is truthy; (shot, value). Fails after the timeout,
+        counted from `since` (default now), telling seen(last shot); a shot begun before the
+        deadline still counts."""
+        deadline = (time.monotonic() if since is None else since) + timeout
+        while True:
+            begun = time.monotonic()
+            shot = self.shot()
+            value = test(shot)
+            if value:
+                return shot, value
+            if begun > deadline:
+                self.fail(f"not seen within {timeout:.2f} s: {what}"
+                          + (f"; last seen: {seen(shot)}" if seen else ""), shot)
+            time.sleep(self.POLL)
+
+    def check(self, condition, message, shot=None):
+        if not condition:
+            self.fail(message, shot)
+
+    def fail(self, message, shot=None):
+        shot = shot or self.last
+        if shot is not None:
+            path = os.path.join(os.getcwd(), f"{self.name}-failure.png")
+            shot.save_png(path)
+            message += f"\n  screenshot: {path}"
+        raise CheckFailed(message)
+
+
 # The body of a test script
 
-def main(name, body, tools):
-    """Runs body(harness) for the test `name`: skipped (exit 77) when a program of `tools`
-    ({program: its Debian package}) is missing; on a failed check its message and the logs of
-    every process started, exit 1."""
-    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(signum, lambda number, frame: sys.exit(128 + number))
-    missing = [tool for tool in tools if shutil.which(tool) is None]
+def skip_unless_installed(tools, modules=None):
+    """Exits as skipped (77) when a program of `tools` ({program or path: its Debian package})
+    or a Python module of `modules` ({module: package}) is missing."""
+    missing = {tool: package for tool, package in tools.items() if shutil.which(tool) is None}
+    missing.update((module, package) for module, package in (modules or {}).items()
+                   if importlib.util.find_spec(module) is None)
     if missing:
         print("SKIPPED: not installed: " + ", ".join(missing)
-              + " (packages " + ", ".join(sorted({tools[tool] for tool in missing})) + ")")
+              + " (packages " + ", ".join(sorted(set(missing.values()))) + ")")
         sys.exit(SKIPPED)
+
+
+def main(name, body, tools, modules=None):
+    """Runs body(harness) for the test `name`: skipped (exit 77) when a program of `tools` or a
+    module of `modules` is missing (see skip_unless_installed); on a failed check, or any other
+    error, its message and the logs of every process started, exit 1."""
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, lambda number, frame: sys.exit(128 + number))
+    skip_unless_installed(tools, modules)
     started = time.monotonic()
     with Harness(name) as harness:
         try:
             body(harness)
         except CheckFailed as failure:
-            print(f"FAILED after {time.monotonic() - started:.1f} s: {failure}")
-            print("Processes this test started, and what they wrote:\n" + harness.report())
-            sys.stdout.flush()
+            harness.print_failure(failure, started)
+            failed = True
+        except Exception:
+            traceback.print_exc(file=sys.stdout)
+            harness.print_failure("an error in the test (above)", started)
             failed = True
         else:
             failed = False

@@ -6,6 +6,7 @@ import zlib
 
 import design
 from design import BLACK, COLOUR_KINDS, GREY, KIND_COLOURS
+from harness import Screenshot
 
 
 def _add_bytes(a, b, length):
@@ -72,25 +73,18 @@ def decode_png(data):
     return width, height, rgb
 
 
-class Shot:
+class Shot(Screenshot):
     """One screenshot, in device pixels, taken at `when` (time.monotonic) at pixel ratio
     `ratio`."""
 
     def __init__(self, png, ratio, when):
-        self.png = png
-        self.width, self.height, self.rgb = decode_png(png)
-        self.ratio, self.when = ratio, when
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.rgb[at:at + 3])
+        super().__init__(*decode_png(png), when)
+        self.ratio = ratio
 
     def colours(self, rect):
         """The set of colours in a half-open device rectangle."""
-        x0, y0, x1, y1 = rect
         found = set()
-        for y in range(y0, y1):
-            row = self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+        for row in self.rows(rect):
             found.update(row[i:i + 3] for i in range(0, len(row), 3))
         return {tuple(c) for c in found}
 
@@ -98,12 +92,7 @@ class Shot:
         return self.colours(rect) == {colour}
 
     def light_pixels(self, rect):
-        x0, y0, x1, y1 = rect
-        count = 0
-        for y in range(y0, y1):
-            row = self.rgb[3 * (y * self.width + x0):3 * (y * self.width + x1)]
-            count += sum(1 for i in range(0, len(row), 3) if row[i] + row[i + 1] + row[i + 2] > 384)
-        return count
+        return sum(1 for row in self.rows(rect) for i in range(0, len(row), 3) if row[i] + row[i + 1] + row[i + 2] > 384)
 
     # The well
 
@@ -170,10 +159,6 @@ class Shot:
         reach = design.line_width(self.ratio)
         return any(sum(self.pixel(x + dx, y + dy)) > 384
                    for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
-
-    def save(self, path):
-        with open(path, "wb") as out:
-            out.write(self.png)
 
 
 # The falling piece against what has settled

@@ -10,44 +10,13 @@ import subprocess
 import sys
 import time
 
+from game_design import (BLACK, COLOUR_KINDS, GLYPHS, KIND_COLOURS, SEGMENTS, SPAWN, TURNED_I, TURNED_O,  # noqa: F401
+                         WHITE, score_row_text)
 from harness import CheckFailed, Screenshot, Watch, main, plain_environment, screenshot
+from pieces import changed_cells, falling_piece, offset_from, settled, show_changes  # noqa: F401
 
 TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
 CLIENT_SIZE = (792, 566)
-
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
-KIND_COLOURS = {
-    1: (128, 128, 0), 2: (255, 255, 0), 3: (0, 128, 128), 4: (0, 0, 255),
-    5: (255, 0, 255), 6: (255, 0, 0), 7: (0, 255, 0),
-}
-COLOUR_KINDS = {rgb: kind for kind, rgb in KIND_COLOURS.items()}
-
-# Cells (column, row) of each kind where it enters, and after one turn either way from there.
-SPAWN = {
-    1: ((5, 24), (5, 25), (4, 25), (4, 26)),
-    2: ((5, 26), (5, 25), (4, 25), (4, 24)),
-    3: ((4, 25), (5, 25), (6, 25), (6, 26)),
-    4: ((4, 26), (4, 25), (5, 25), (6, 25)),
-    5: ((4, 25), (5, 25), (5, 26), (6, 25)),
-    6: ((4, 25), (5, 25), (4, 26), (5, 26)),
-    7: ((3, 25), (4, 25), (5, 25), (6, 25)),
-}
-TURNED_O = {  # key O from the entry placement
-    1: ((3, 24), (4, 24), (4, 25), (5, 25)),
-    2: ((3, 25), (4, 25), (4, 24), (5, 24)),
-    3: ((5, 26), (5, 25), (5, 24), (6, 24)),
-    4: ((5, 26), (4, 26), (4, 25), (4, 24)),
-    5: ((5, 26), (5, 25), (6, 25), (5, 24)),
-    6: SPAWN[6],
-    7: ((5, 26), (5, 25), (5, 24), (5, 23)),
-}
-TURNED_I = {  # key I from the entry placement: two-way kinds reach the same second placement
-    **TURNED_O,
-    3: ((5, 24), (5, 25), (5, 26), (4, 26)),
-    4: ((5, 24), (6, 24), (6, 25), (6, 26)),
-    5: ((5, 24), (5, 25), (4, 25), (5, 26)),
-}
 
 # Screen geometry in pixels (15 twips each), half-open [x0, x1) x [y0, y1).
 WELL = (280, 59, 496, 552)
@@ -80,37 +49,10 @@ PREVIEW_BOXES = {
 PREVIEW_X_EDGES = {round(t / 15) for t in (320, 640, 1000, 1360, 1720)}
 PREVIEW_Y_EDGES = {round(t / 15) for t in (6280, 6640, 7000, 7360)}
 
-# The score row: fifteen 49-pixel segment digits, 48 pixels apart. Segment ends are in the
-# digit's 1320-unit design box; a segment is read at a quarter and three quarters of its
-# length, where no other segment passes within five pixels.
+# The score row: fifteen 49-pixel segment digits, 48 pixels apart (the segments' ends are in
+# game_design.py).
 DIGIT_LEFTS = [32 + 48 * k for k in range(15)]
 DIGIT_TOP = 8
-SEGMENTS = {
-    "top": ((1260, 60), (540, 60)),
-    "topright": ((1260, 60), (1020, 660)),
-    "botright": ((1020, 660), (780, 1260)),
-    "bottom": ((780, 1260), (60, 1260)),
-    "botleft": ((300, 660), (60, 1260)),
-    "topleft": ((540, 60), (300, 660)),
-    "center": ((1020, 660), (300, 660)),
-    "topcenter": ((900, 60), (660, 660)),
-    "botcenter": ((660, 660), (420, 1260)),
-}
-GLYPHS = {
-    frozenset(): " ",
-    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft"}): "0",
-    frozenset({"topcenter", "botcenter"}): "1",
-    frozenset({"top", "topright", "center", "botleft", "bottom"}): "2",
-    frozenset({"top", "topright", "center", "botright", "bottom"}): "3",
-    frozenset({"topleft", "center", "topright", "botright"}): "4",
-    frozenset({"top", "topleft", "center", "botright", "bottom"}): "5",
-    frozenset({"top", "topleft", "center", "botleft", "botright", "bottom"}): "6",
-    frozenset({"top", "topright", "botright"}): "7",
-    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft", "center"}): "8",
-    frozenset({"top", "topleft", "topright", "center", "botright", "bottom"}): "9",
-    frozenset({"botcenter"}): ",",
-    frozenset(SEGMENTS): "#",
-}
 
 
 def _segment_points():
@@ -123,23 +65,6 @@ def _segment_points():
 
 
 SEGMENT_POINTS = _segment_points()
-
-# Screen places of the score row, left to right: the decimal power a digit shows, or None
-# for a separator, which is lit once a digit stands to its left.
-PLACE_POWERS = [11, 10, 9, None, 8, 7, 6, None, 5, 4, 3, None, 2, 1, 0]
-
-
-def score_row_text(score):
-    """The row as the game shows a score below one billion: blank leading places."""
-    text = ""
-    for power in PLACE_POWERS:
-        if power is None:
-            text += "," if text.strip() else " "
-        elif score >= 10 ** power or power == 0:
-            text += str(score // 10 ** power % 10)
-        else:
-            text += " "
-    return text
 
 
 class Shot(Screenshot):
@@ -226,27 +151,6 @@ class Shot(Screenshot):
         return any(sum(self.pixel(x + dx, y + dy)) > 384 for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
 
-def changed_cells(shot, stack):
-    """Well cells whose colour is not what the settled stack showed: the falling piece."""
-    return {pos: code for pos, code in shot.cells().items() if code != stack.get(pos, 0)}
-
-
-def falling_piece(shot, stack):
-    """(kind, cells) when the changes against the stack are four cells of one kind, else None."""
-    changes = changed_cells(shot, stack)
-    kinds = set(changes.values())
-    if len(changes) != 4 or len(kinds) != 1 or not kinds <= set(KIND_COLOURS):
-        return None
-    return kinds.pop(), frozenset(changes)
-
-
-def offset_from(cells, placement):
-    """(dx, dy) when cells are the placement moved by it, else None."""
-    first, moved = min(placement), min(cells)
-    dx, dy = moved[0] - first[0], moved[1] - first[1]
-    return (dx, dy) if {(x + dx, y + dy) for x, y in placement} == set(cells) else None
-
-
 def piece_offset(shot, stack, kind, placement):
     """Offset of the falling piece from a placement, when it is of that kind and shape."""
     piece = falling_piece(shot, stack)
@@ -255,16 +159,6 @@ def piece_offset(shot, stack, kind, placement):
 
 def show_score(shot):
     return f"score row {shot.score_row()!r}"
-
-
-def show_changes(stack):
-    """Describes what differs from the stack in a shot: (column, row): kind."""
-    return lambda shot: "cells " + ", ".join(
-        f"{pos}: {code}" for pos, code in sorted(changed_cells(shot, stack).items()))
-
-
-def settled(shot):
-    return {pos: code for pos, code in shot.cells().items() if code}
 
 
 class Session(Watch):
@@ -387,7 +281,6 @@ def play_to_game_over(session, stack, timeout=45.0):
         if time.monotonic() - started > timeout:
             session.fail(f"no GAME OVER after {timeout} s of dropped pieces", shot)
         shot, stack = soft_drop(session)
-
 
 
 def wait_fall(s, kind):

@@ -1,5 +1,7 @@
 """The game's design as the page must show it, typed here from the design and never read from
-the game's own files: a page that drew a wrong table would otherwise pass against itself.
+the game's own files: a page that drew a wrong table would otherwise pass against itself. What
+the desktop window shows alike (colours, placements, the score row's glyphs) is in
+tests/pylib/game_design.py.
 
 Positions are twips (1/1440 inch) from the client area's top-left, 15 to a CSS pixel. At a
 device pixel ratio r an edge of t twips falls on device pixel round(t * r / 15), and a fill covers
@@ -8,18 +10,14 @@ the half-open range between its rounded edges, so neighbouring cells tile with n
 import math
 import struct
 
+from game_design import (BLACK, COLOUR_KINDS, GLYPHS, KIND_COLOURS, PLACEMENTS, SEGMENTS, SPAWN,  # noqa: F401
+                         WHITE, score_row_text)
+
 TITLE = "Kelmora version 1.21"
 TWIPS_PER_PIXEL = 15
 CLIENT_SIZE = (792, 566)  # CSS pixels
 
-BLACK = (0, 0, 0)
-WHITE = (255, 255, 255)
 GREY = (128, 128, 128)  # a full row, for the second before it goes
-KIND_COLOURS = {
-    1: (128, 128, 0), 2: (255, 255, 0), 3: (0, 128, 128), 4: (0, 0, 255),
-    5: (255, 0, 255), 6: (255, 0, 0), 7: (0, 255, 0),
-}
-COLOUR_KINDS = {rgb: kind for kind, rgb in KIND_COLOURS.items()}
 # Background and foreground of each level, by level mod 8: empty cells, the window, the labels
 # and the score row take them.
 LEVEL_COLOURS = (
@@ -28,22 +26,6 @@ LEVEL_COLOURS = (
     ((0, 0, 64), (255, 255, 191)), ((64, 0, 64), (191, 255, 191)),
 )
 EMPTY_COLOURS = {back for back, _ in LEVEL_COLOURS}
-
-# Every placement a kind reaches by turns at its entry, as (column, row) cells, rows counted
-# from the floor; the first is where it enters. O turns to the next placement, I to the last.
-PLACEMENTS = {
-    1: (((5, 24), (5, 25), (4, 25), (4, 26)), ((3, 24), (4, 24), (4, 25), (5, 25))),
-    2: (((5, 26), (5, 25), (4, 25), (4, 24)), ((3, 25), (4, 25), (4, 24), (5, 24))),
-    3: (((4, 25), (5, 25), (6, 25), (6, 26)), ((5, 26), (5, 25), (5, 24), (6, 24)),
-        ((6, 25), (5, 25), (4, 25), (4, 24)), ((5, 24), (5, 25), (5, 26), (4, 26))),
-    4: (((4, 26), (4, 25), (5, 25), (6, 25)), ((5, 26), (4, 26), (4, 25), (4, 24)),
-        ((6, 24), (6, 25), (5, 25), (4, 25)), ((5, 24), (6, 24), (6, 25), (6, 26))),
-    5: (((4, 25), (5, 25), (5, 26), (6, 25)), ((5, 26), (5, 25), (6, 25), (5, 24)),
-        ((6, 25), (5, 25), (5, 24), (4, 25)), ((5, 24), (5, 25), (4, 25), (5, 26))),
-    6: (((4, 25), (5, 25), (4, 26), (5, 26)),),
-    7: (((3, 25), (4, 25), (5, 25), (6, 25)), ((5, 26), (5, 25), (5, 24), (5, 23))),
-}
-SPAWN = {kind: frozenset(placements[0]) for kind, placements in PLACEMENTS.items()}
 
 # The well: 9 columns of 360 twips from x 4200, 26 rows over 7400 twips up from y 8280.
 WELL_TWIPS = (4200, 880, 7440, 8280)
@@ -69,53 +51,10 @@ LABELS = (
 LABEL_FONT_PX = 27
 START_TWIPS = (240, 7680, 1215, 495)
 
-# The score row: fifteen digit controls of 735 twips, left edges 720 apart from 480, top 120.
-# Each shows its glyph with nine straight segments, whose ends are given in the control's own
-# box of 1320 units; a segment is read at a quarter and at three quarters of its length, where
-# no other segment passes close.
+# The score row: fifteen digit controls of 735 twips, left edges 720 apart from 480, top 120;
+# segment ends in a box of 1320 units.
 DIGIT_COUNT, DIGIT_LEFT, DIGIT_STEP, DIGIT_TOP, DIGIT_SIZE = 15, 480, 720, 120, 735
 DIGIT_UNITS = 1320
-SEGMENTS = {
-    "top": ((1260, 60), (540, 60)),
-    "topright": ((1260, 60), (1020, 660)),
-    "botright": ((1020, 660), (780, 1260)),
-    "bottom": ((780, 1260), (60, 1260)),
-    "botleft": ((300, 660), (60, 1260)),
-    "topleft": ((540, 60), (300, 660)),
-    "center": ((1020, 660), (300, 660)),
-    "topcenter": ((900, 60), (660, 660)),
-    "botcenter": ((660, 660), (420, 1260)),
-}
-GLYPHS = {
-    frozenset(): " ",
-    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft"}): "0",
-    frozenset({"topcenter", "botcenter"}): "1",
-    frozenset({"top", "topright", "center", "botleft", "bottom"}): "2",
-    frozenset({"top", "topright", "center", "botright", "bottom"}): "3",
-    frozenset({"topleft", "center", "topright", "botright"}): "4",
-    frozenset({"top", "topleft", "center", "botright", "bottom"}): "5",
-    frozenset({"top", "topleft", "center", "botleft", "botright", "bottom"}): "6",
-    frozenset({"top", "topright", "botright"}): "7",
-    frozenset({"top", "topright", "botright", "bottom", "botleft", "topleft", "center"}): "8",
-    frozenset({"top", "topleft", "topright", "center", "botright", "bottom"}): "9",
-    frozenset({"botcenter"}): ",",
-    frozenset(SEGMENTS): "#",
-}
-# What each place of the row shows, left to right: a decimal power, or None for a separator,
-# lit once a digit stands to its left.
-PLACE_POWERS = (11, 10, 9, None, 8, 7, 6, None, 5, 4, 3, None, 2, 1, 0)
-
-def score_row_text(score):
-    """The row as the game shows a score below a billion: blank leading places."""
-    text = ""
-    for power in PLACE_POWERS:
-        if power is None:
-            text += "," if text.strip() else " "
-        elif score >= 10 ** power or power == 0:
-            text += str(score // 10 ** power % 10)
-        else:
-            text += " "
-    return text
 
 
 def single(value):

@@ -7,7 +7,7 @@ front."""
 
 import play
 from browser import run
-from shot import falling_piece
+from pieces import falling_piece
 
 POINTS_PER_ROW = 2  # level 0, without the soft drop
 

@@ -10,7 +10,7 @@ import page_layout
 import play
 from browser import run
 from design import SPAWN
-from shot import offset, settled
+from pieces import offset_from, settled
 
 
 def test(page):
@@ -36,7 +36,7 @@ def test(page):
     # A new game starts afresh.
     clicked = page.click_start()
     shot, kind, cells = play.new_piece(page, {}, 1.0, since=clicked)
-    page.check(offset(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
+    page.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
     page.check(shot.score_row() == design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
     page.check(shot.label_empty("lblScoring3") and page_layout.start_hidden(shot),
                "GAME OVER or the Start button still shows in the new game", shot)

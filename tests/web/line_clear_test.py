@@ -8,7 +8,7 @@ import design
 import page_layout
 import play
 from browser import run
-from shot import settled
+from pieces import settled
 
 LEVEL_UP_LINES = 8
 MOST_PIECES = 60  # eight lines take some twenty pieces of this play, at most 35 in a thousand simulated games

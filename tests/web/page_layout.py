@@ -5,7 +5,7 @@ import math
 
 import design
 from design import BLACK, WHITE
-from shot import falling_piece
+from pieces import falling_piece
 
 # Everything the checks need from the page in one call: rectangles in CSS pixels.
 _LAYOUT_SCRIPT = """

@@ -4,12 +4,7 @@ end of a game, and choosing where a piece goes so that rows fill."""
 import time
 
 import design
-from shot import changed_cells, falling_piece, offset, settled
-
-
-def show_changes(stack):
-    """Tells what differs from the stack in a shot: (column, row): code."""
-    return lambda shot: "cells " + ", ".join(f"{pos}: {code}" for pos, code in sorted(changed_cells(shot, stack).items()))
+from pieces import falling_piece, offset_from, settled, show_changes
 
 
 def piece_at(stack, placement, dx=None):
@@ -17,7 +12,7 @@ def piece_at(stack, placement, dx=None):
     at any row it has fallen to; gives its offset."""
     def test(shot):
         piece = falling_piece(shot, stack)
-        moved = piece and offset(piece[1], placement)
+        moved = piece and offset_from(piece[1], placement)
         return moved and (dx is None or moved[0] == dx) and moved
     return test
 

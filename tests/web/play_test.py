@@ -9,7 +9,7 @@ import page_layout
 import play
 from browser import run
 from design import PLACEMENTS, SPAWN
-from shot import falling_piece, offset
+from pieces import falling_piece, offset_from
 
 # What a Russian layout puts on the game's keys.
 CYRILLIC = {"KeyJ": "о", "KeyL": "д", "KeyK": "л", "KeyI": "ш", "KeyO": "щ", "KeyP": "з"}
@@ -25,7 +25,7 @@ def test(page):
     page.open()
     clicked = page.click_start()
     shot, kind, cells = play.new_piece(page, {}, 1.0, since=clicked)
-    page.check(offset(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
+    page.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
     page.check(page_layout.start_hidden(shot), "the Start button still shows during the game", shot)
     focused, ring, hidden = page.script(FOCUS_SCRIPT)
     page.check(hidden and not focused and not ring, f"after the click the button is hidden: {hidden}, "
@@ -76,7 +76,7 @@ def test(page):
 
     # The pause, right after a row of gravity: the well is covered and stays covered past a
     # drop interval; the preview and the score stay; the piece is back where it was.
-    start = offset(falling_piece(page.shot(), stack)[1], turned[0])
+    start = offset_from(falling_piece(page.shot(), stack)[1], turned[0])
     shot, _ = page.wait_for("a row of gravity", lambda sh: (m := play.piece_at(stack, turned[0], 0)(sh)) and m != start,
                             1.5, seen=play.show_changes(stack))
     before = falling_piece(shot, stack)
@@ -95,7 +95,7 @@ def test(page):
     page.check(after == before, f"after the pause the piece is {after}, before it was {before}", shot)
 
     # The soft drop, right after a row of gravity: ten points a row at level 0.
-    start = offset(after[1], turned[0])
+    start = offset_from(after[1], turned[0])
     shot, _ = page.wait_for("a row of gravity", lambda sh: (m := play.piece_at(stack, turned[0], 0)(sh)) and m != start,
                             1.5, seen=play.show_changes(stack))
     score, cells = shot.score(), falling_piece(shot, stack)[1]

@@ -5,7 +5,7 @@ import struct
 import zlib
 
 import design
-from design import BLACK, COLOUR_KINDS, GREY, KIND_COLOURS
+from design import BLACK, COLOUR_KINDS, GREY
 from harness import Screenshot
 
 
@@ -159,30 +159,3 @@ class Shot(Screenshot):
         reach = design.line_width(self.ratio)
         return any(sum(self.pixel(x + dx, y + dy)) > 384
                    for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
-
-
-# The falling piece against what has settled
-
-def changed_cells(shot, stack):
-    """Cells whose colour is not what the settled stack shows: the falling piece."""
-    return {pos: code for pos, code in shot.cells().items() if code != stack.get(pos, 0)}
-
-
-def falling_piece(shot, stack):
-    """(kind, cells) when the changes against the stack are four cells of one kind, else None."""
-    changes = changed_cells(shot, stack)
-    kinds = set(changes.values())
-    if len(changes) != 4 or len(kinds) != 1 or not kinds <= set(KIND_COLOURS):
-        return None
-    return kinds.pop(), frozenset(changes)
-
-
-def offset(cells, placement):
-    """(dx, dy) when the cells are the placement moved by it, else None."""
-    first, moved = min(placement), min(cells)
-    dx, dy = moved[0] - first[0], moved[1] - first[1]
-    return (dx, dy) if {(x + dx, y + dy) for x, y in placement} == set(cells) else None
-
-
-def settled(shot):
-    return {pos: code for pos, code in shot.cells().items() if code}

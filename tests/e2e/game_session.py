@@ -12,7 +12,7 @@ import time
 
 from game_design import (BLACK, COLOUR_KINDS, GLYPHS, KIND_COLOURS, SEGMENTS, SPAWN, TURNED_I, TURNED_O,  # noqa: F401
                          WHITE, score_row_text)
-from harness import CheckFailed, Screenshot, Watch, main, plain_environment, screenshot
+from harness import CheckFailed, Screenshot, Watch, check, main, plain_environment, screenshot
 from pieces import changed_cells, falling_piece, offset_from, settled, show_changes  # noqa: F401
 
 TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
@@ -173,19 +173,12 @@ class Session(Watch):
         self.env = plain_environment(self.harness.runtime(), DISPLAY=self.xvfb.display, QT_QPA_PLATFORM="xcb")
         self.game = self.harness.start("game", [self.game_path], self.env)
 
-        deadline = time.monotonic() + 10
-        while True:
-            self._check_alive()
+        def window():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
                                    env=self.env, capture_output=True, text=True).stdout.split()
-            if len(found) == 1:
-                self.window = found[0]
-                break
-            if len(found) > 1:
-                raise CheckFailed(f"{len(found)} visible windows are titled {TITLE!r}")
-            if time.monotonic() > deadline:
-                raise CheckFailed(f"no visible window titled {TITLE!r} within 10 s")
-            time.sleep(0.05)
+            check(len(found) <= 1, f"{len(found)} visible windows are titled {TITLE!r}")
+            return found and found[0]
+        self.window = self.harness.until(f"a visible window titled {TITLE!r}", window, 10, self.game)
         self._wait_first_paint()
 
     def _wait_first_paint(self):

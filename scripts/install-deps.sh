@@ -2,6 +2,7 @@
 # Installs the Debian packages that Kelmora needs, if any are missing:
 #   install-deps.sh play   what building and playing need (the run command)
 #   install-deps.sh test   those and what the tests and benchmarks need (the test command; the default)
+#   install-deps.sh web    what building and serving the web page needs (scripts/web.sh)
 # Runs apt-get as root, or through sudo; says what to run when it can do neither.
 set -euo pipefail
 
@@ -23,14 +24,17 @@ test=(
   desktop-file-utils appstream dpkg-dev file lintian devscripts man-db
   dbus-daemon at-spi2-core python3-pyatspi
 )
+# The web page: its compiler and the server scripts/web.sh runs.
+web=(cmake ninja-build make emscripten python3)
 # the web page and its browser tests
 test+=(emscripten chromium chromium-driver python3-selenium)
 
 case $set in
 play) packages=("${play[@]}") ;;
 test) packages=("${play[@]}" "${test[@]}") ;;
+web) packages=("${web[@]}") ;;
 *)
-  echo "usage: $0 [play|test]" >&2
+  echo "usage: $0 [play|test|web]" >&2
   exit 2
   ;;
 esac

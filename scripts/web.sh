@@ -9,11 +9,7 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: scripts/web.sh [--build-only]" >&2; exit 2 ;;
 esac
-command -v emcmake >/dev/null 2>&1 || scripts/install-deps.sh
-if ! command -v emcmake >/dev/null 2>&1; then
-  echo "emscripten is missing: install Debian's package emscripten" >&2
-  exit 1
-fi
+scripts/install-deps.sh web
 # emcc's JavaScript tools need Debian's node modules (acorn), which a node other than Debian's,
 # first on PATH, does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "controls/segment_digit/segment_digit_widget.h"
+#include "display/device_pixels.h"
 #include "display/qt/colours.h"
 #include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
@@ -23,12 +24,10 @@
 namespace kelmora {
 
 namespace {
-// Twips to device pixels. Choice: a fill covers the half-open pixel range between its rounded
-// edges, so boxes that share an edge value tile with no gap and no overlap.
-int ToDevice(float twips, qreal ratio) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
+QRect ToQRect(const DeviceRect& rect) {
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
-QRect DeviceRect(const Box& box, qreal ratio) {
+QRect DeviceBox(const Box& box, qreal ratio) {
     return QRect(QPoint(ToDevice(std::min(box.x1, box.x2), ratio), ToDevice(std::min(box.y1, box.y2), ratio)),
                  QPoint(ToDevice(std::max(box.x1, box.x2), ratio) - 1, ToDevice(std::max(box.y1, box.y2), ratio) - 1));
 }
@@ -44,19 +43,6 @@ QRect Outward(const QRect& rect, qreal factor) {
 // Every fill of the game lies in the well (its cells, row bands and pause cover) or in the
 // preview box (display/board_view.cpp); the rest of the client area is the back colour.
 constexpr std::array<Box, 2> kFilledPlaces{kWellCover, kPreviewBox};
-
-// Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
-// its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly
-// the two device pixels of its logical pixel; at 1.5 it is two pixels wide and still meets the
-// well's fills without covering any of them.
-QRect WallDeviceRect(const WallLine& line, qreal ratio) {
-    const int width = std::max(1, static_cast<int>(std::lround(ratio)));
-    const int right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
-    const int bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
-    const int left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
-    const int top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
 
 // Qt makes an X11 window at most 32767 device pixels a side (X11's coordinates are 16 bits) and
 // draws a larger one only in part, if at all; a ratio that is no positive number gives Qt no
@@ -116,12 +102,12 @@ QtGameWindow::~QtGameWindow() = default;
 void QtGameWindow::CreateSurface(qreal ratio) {
     // The pictures are in device pixels and the window keeps the ratio (see paintEvent).
     m_ratio = ratio;
-    for (std::size_t i = 0; i < m_pictures.size(); ++i) m_pictures[i] = {DeviceRect(kFilledPlaces[i], ratio), {}};
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) m_pictures[i] = {DeviceBox(kFilledPlaces[i], ratio), {}};
     m_surfaceIsNew = true;
 }
 
 void QtGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const QRect rect = DeviceRect({x1, y1, x2, y2}, m_ratio);
+    const QRect rect = DeviceBox({x1, y1, x2, y2}, m_ratio);
     const QRgb rgb = ToQRgb(colour);
     for (Picture& picture : m_pictures) {
         const QRect part = rect & picture.place;
@@ -189,7 +175,8 @@ void QtGameWindow::PaintSurface(QPainter& painter, const QRect& dirty) const {
             painter.drawImage(part, picture.pixels, part.translated(-picture.place.topLeft()));
     }
     // The walls lie outside the well, so no fill ever reaches them.
-    for (const WallLine& line : kWallLines) painter.fillRect(WallDeviceRect(line, m_ratio), ToQColor(kWallColour));
+    for (const WallLine& line : kWallLines)
+        painter.fillRect(ToQRect(WallDeviceRect(line, m_ratio)), ToQColor(kWallColour));
 }
 
 QImage QtGameWindow::SurfaceImage() const {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "display/web/device_pixels.h"
+#include "display/device_pixels.h"
 #include "display/web/web_colours.h"
 
 namespace kelmora {

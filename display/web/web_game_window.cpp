@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "display/web/device_pixels.h"
+#include "display/device_pixels.h"
 #include "display/web/digit_picture.h"
 #include "display/web/page_calls.h"
 #include "display/web/web_colours.h"

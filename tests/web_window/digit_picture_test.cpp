@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/web/device_pixels.h"
+#include "display/device_pixels.h"
 #include "window/layout.h"
 
 namespace kelmora {

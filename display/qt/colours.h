@@ -1,5 +1,6 @@
 #pragma once
-// The one place where a colour word becomes a Qt colour and system colours are resolved.
+// The one place where a colour word becomes a Qt colour; window/colour_word.h resolves system
+// colours.
 
 #include <QColor>
 #include <QRgb>

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display/device_pixels.h"
-#include "display/web/web_colours.h"
+#include "window/colour_word.h"
 
 namespace kelmora {
 

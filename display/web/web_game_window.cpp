@@ -10,7 +10,7 @@
 #include "display/device_pixels.h"
 #include "display/web/digit_picture.h"
 #include "display/web/page_calls.h"
-#include "display/web/web_colours.h"
+#include "window/colour_word.h"
 
 namespace kelmora {
 

@@ -12,6 +12,9 @@ EM_JS(void, kelmora_surface_create, (std::int32_t width, std::int32_t height, st
 EM_JS(void, kelmora_surface_fill, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::uint32_t colour), {
     Kelmora.fill(left, top, width, height, colour);
 });
+EM_JS(void, kelmora_surface_picture, (std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width, std::int32_t height), {
+    Kelmora.picture(left, top, new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+});
 EM_JS(double, kelmora_device_pixel_ratio, (), {
     return window.devicePixelRatio || 1;
 });
@@ -31,18 +34,6 @@ EM_JS(void, kelmora_button_create, (std::int32_t left, std::int32_t top, std::in
 });
 EM_JS(void, kelmora_button_visible, (std::int32_t visible), {
     Kelmora.button.hidden = !visible;
-});
-EM_JS(void, kelmora_digit_create, (std::int32_t order, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height), {
-    Kelmora.createDigit(order, left, top, width, height);
-});
-EM_JS(void, kelmora_digit_resize, (std::int32_t order, std::int32_t width, std::int32_t height), {
-    const canvas = Kelmora.digits[order].canvas;
-    canvas.width = width;
-    canvas.height = height;
-});
-EM_JS(void, kelmora_digit_paint, (std::int32_t order, const std::uint32_t* pixels, std::int32_t width, std::int32_t height), {
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    Kelmora.digits[order].context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 EM_JS(std::int32_t, kelmora_input_count, (), {
     return Kelmora.input.length;

@@ -25,12 +25,10 @@ void kelmora_button_create(std::int32_t left, std::int32_t top, std::int32_t wid
                            const char* caption, std::int32_t captionLength);
 void kelmora_button_visible(std::int32_t visible);
 
-// A digit's canvas at its place, and the device pixels of its backing store.
-void kelmora_digit_create(std::int32_t order, std::int32_t left, std::int32_t top, std::int32_t width,
-                          std::int32_t height);
-void kelmora_digit_resize(std::int32_t order, std::int32_t width, std::int32_t height);
-// The digit's picture: width x height pixels of four bytes (red, green, blue, alpha).
-void kelmora_digit_paint(std::int32_t order, const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
+// A picture of width x height device pixels of four bytes (red, green, blue, alpha) at (left, top)
+// of the surface.
+void kelmora_surface_picture(std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width,
+                             std::int32_t height);
 
 // The input the page has queued: how much, and the oldest, as kind << 16 | key code (-1: none).
 std::int32_t kelmora_input_count();

@@ -62,29 +62,26 @@ void WebButton::SetVisible(bool visible) { kelmora_button_visible(visible); }
 void WebDigit::Attach(ctlSport& control, std::int32_t order) {
     m_control = &control;
     m_order = order;
-    const Rect rect = ScoreRowRect(static_cast<std::size_t>(order));
-    kelmora_digit_create(order, ToPixels(rect.left), ToPixels(rect.top), ToPixels(rect.width), ToPixels(rect.height));
     control.SetHost(this);
 }
 
 void WebDigit::Resize(double ratio) {
-    // The canvas's device pixels are those its box covers once the browser snaps the box's
-    // edges to device pixels, so its picture is shown one to one.
+    // The device pixels its rectangle covers on the surface, edges rounded as the fills' are.
     const Rect rect = ScoreRowRect(static_cast<std::size_t>(m_order));
-    m_width =
-        ToDevice(static_cast<float>(rect.left + rect.width), ratio) - ToDevice(static_cast<float>(rect.left), ratio);
-    m_height =
-        ToDevice(static_cast<float>(rect.top + rect.height), ratio) - ToDevice(static_cast<float>(rect.top), ratio);
-    kelmora_digit_resize(m_order, m_width, m_height);
+    m_place = {ToDevice(static_cast<float>(rect.left), ratio), ToDevice(static_cast<float>(rect.top), ratio),
+               ToDevice(static_cast<float>(rect.left + rect.width), ratio),
+               ToDevice(static_cast<float>(rect.top + rect.height), ratio)};
     m_dirty = true;
 }
 
 void WebDigit::Paint(double ratio, std::vector<std::uint32_t>& pixels) {
     m_dirty = false;
-    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    const std::int32_t width = m_place.right - m_place.left;
+    const std::int32_t height = m_place.bottom - m_place.top;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() < count) pixels.resize(count);
-    PaintDigit(*m_control, ratio, m_width, m_height, std::span(pixels.data(), count));
-    kelmora_digit_paint(m_order, pixels.data(), m_width, m_height);
+    PaintDigit(*m_control, ratio, width, height, std::span(pixels.data(), count));
+    kelmora_surface_picture(m_place.left, m_place.top, pixels.data(), width, height);
 }
 
 WebGameWindow::WebGameWindow()
@@ -133,6 +130,8 @@ void WebGameWindow::SetBackColor(ColourWord colour) {
     m_backColor = colour;
     kelmora_surface_fill(0, 0, m_width, m_height, ResolvedColour(colour));
     DrawWalls();
+    // The new background covered the digits' pictures too.
+    for (WebDigit& digit : m_digits) digit.Repaint();
 }
 
 float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day()); }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's window in a browser page: the surface canvas, the labels, the button and the
-// fifteen digit canvases of the page, the two timers on the page's monotonic clock, and the
+// The game's window in a browser page: the surface canvas (the well, the preview, the walls and
+// the fifteen digits' pictures), the labels and the button of the page, the two timers on the page's monotonic clock, and the
 // page's queued input turned into calls of the form's handlers. It decides no rule of the game.
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/segment_digit/ctl_sport.h"
+#include "display/device_pixels.h"
 #include "display/std_random.h"
 #include "display/web/tick_scheduler.h"
 #include "display/window_controls.h"
@@ -57,8 +58,8 @@ struct WebControlKit {
     TickScheduler& scheduler;
 };
 
-// One digit's canvas: it repaints when the window flushes, once however often the control
-// changed meanwhile.
+// One digit's picture on the surface: it repaints when the window flushes, once however often
+// the control changed meanwhile. One canvas for all costs the first frame less than a canvas each.
 class WebDigit final : public SportHost {
 public:
     void Attach(ctlSport& control, std::int32_t order);
@@ -66,13 +67,13 @@ public:
     void Repaint() override { m_dirty = true; }
     void Paint(double ratio, std::vector<std::uint32_t>& pixels);
     bool Dirty() const { return m_dirty; }
-    // Its backing store at `ratio`; the canvas is blank until the next paint.
+    // Its device pixels on a surface at `ratio`, to be painted.
     void Resize(double ratio);
 
 private:
     ctlSport* m_control = nullptr;
     std::int32_t m_order = 0;
-    std::int32_t m_width = 0, m_height = 0;  // device pixels
+    DeviceRect m_place;  // on the surface
     bool m_dirty = true;
 };
 

@@ -21,7 +21,7 @@ def test(page):
     origin, loaded, policy = page.script(SOURCES_SCRIPT)
     foreign = [url for url in loaded if not url.startswith(origin + "/")]
     page.check(not foreign, f"the page loaded from elsewhere: {foreign}")
-    page.check(any(url.endswith("/kelmora.wasm") for url in loaded), f"no kelmora.wasm among {loaded}")
+    page.check(any(url.endswith("/kelmora.js") for url in loaded), f"no kelmora.js among {loaded}")
     sources = {word for directive in (policy or "").split(";") for word in directive.split()[1:]}
     page.check(policy and "default-src 'self'" in policy and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"},
                f"the page's policy is {policy!r}: its own origin and 'wasm-unsafe-eval' at most")

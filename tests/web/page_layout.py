@@ -24,7 +24,7 @@ return {
     return [e.textContent, rect(e), style.fontSize, style.fontFamily, style.textAlign];
   }),
   button: button && [button.textContent, rect(button), getComputedStyle(button).display !== 'none' && !button.hidden],
-  digits: Array.from(document.querySelectorAll('canvas.digit'), (c) => [c.width, c.height].concat(rect(c))),
+  canvases: document.querySelectorAll('canvas').length,
   failureShown: !!document.getElementById('failure') && getComputedStyle(document.getElementById('failure')).display !== 'none',
 };
 """
@@ -40,8 +40,8 @@ def _near(a, b):
 
 
 def check_layout(page, idle=True):
-    """Title, client area, canvases and controls where the layout puts them, at the page's
-    ratio: every canvas holds round(size * ratio) device pixels. Start shows when idle."""
+    """Title, client area, the surface and the controls where the layout puts them, at the
+    page's ratio: the surface holds round(size * ratio) device pixels. Start shows when idle."""
     ratio = page.ratio
     page.check(page.driver.title == design.TITLE, f"the page's title is {page.driver.title!r}")
     layout = page.script(_LAYOUT_SCRIPT, [name for name, _, _, _ in design.LABELS])
@@ -70,14 +70,8 @@ def check_layout(page, idle=True):
     caption, place, shown = layout["button"]
     page.check(caption.strip() == "Start" and shown == idle, f"#cmdStart says {caption!r}, shown: {shown}")
     page.check(not idle or _near(place, _css_rect(design.START_TWIPS)), f"#cmdStart at {place}")
-    digits = sorted(layout["digits"], key=lambda d: d[2])
-    page.check(len(digits) == design.DIGIT_COUNT, f"{len(digits)} digit canvases, expected {design.DIGIT_COUNT}")
-    for place, digit in enumerate(digits):
-        rect = _css_rect((design.DIGIT_LEFT + place * design.DIGIT_STEP, design.DIGIT_TOP,
-                          design.DIGIT_SIZE, design.DIGIT_SIZE))
-        page.check(_near(digit[2:], rect), f"digit {place} at {digit[2:]}, expected {rect}")
-        page.check(digit[:2] == [round(rect[2] * ratio), round(rect[3] * ratio)],
-                   f"digit {place} holds {digit[0]}x{digit[1]} device pixels for {rect[2]} CSS pixels at {ratio}")
+    # The digits are pictures on the surface, read from the screenshots at their places.
+    page.check(layout["canvases"] == 1, f"{layout['canvases']} canvases on the page, expected the surface alone")
     page.check(not layout["failureShown"], "#failure is shown on a page that loaded")
 
 

@@ -1,6 +1,7 @@
 // The page side of the web window (display/web/web_game_window.cpp): it paints what the C++
 // window tells it to and queues the player's input for it, and decides nothing of the game.
-// emcc puts it in front of its own script, which then starts the game.
+// It runs before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
+// is there to say so when that script cannot be loaded.
 
 var Kelmora = {
   // The kinds of input, as PageInput in page_calls.h.
@@ -9,9 +10,9 @@ var Kelmora = {
   client: document.getElementById('client'),
   surface: null,
   labels: [],
-  digits: [],
   button: null,
   input: [],
+  wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
   timeout: 0,
@@ -75,11 +76,10 @@ var Kelmora = {
     Kelmora.button = button;
   },
 
-  createDigit: function (order, left, top, width, height) {
-    const canvas = document.createElement('canvas');
-    canvas.className = 'digit';
-    Kelmora.place(canvas, left, top, width, height);
-    Kelmora.digits[order] = {canvas: canvas, context: canvas.getContext('2d', {alpha: false})};
+  // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
+  // (left, top) of the surface.
+  picture: function (left, top, bytes, width, height) {
+    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
   },
 
   post: function (kind, code) {
@@ -104,6 +104,14 @@ var Kelmora = {
     if (document.documentElement.dataset.state === 'failed') return;
     document.documentElement.dataset.state = 'failed';
     document.getElementById('failure').hidden = false;
+  },
+
+  bytes: function (base64) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const text = atob(base64); // browsers from before 2025
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
   },
 
   // The letter a key's position carries on a US keyboard, whatever the layout: KeyJ is J.
@@ -142,17 +150,25 @@ document.getElementById('surface').addEventListener('contextrestored', function 
 });
 Kelmora.watchRatio();
 
-// The page fetches and starts the game itself, so that every way the .wasm can fail to arrive
-// (no server, a missing file, a page opened from disk) ends in the one sentence of #failure.
-Module['instantiateWasm'] = function (imports, receiveInstance) {
-  fetch('kelmora.wasm', {credentials: 'same-origin'})
-    .then(function (response) {
-      if (!response.ok) throw new Error('kelmora.wasm: HTTP ' + response.status);
-      return response.arrayBuffer();
-    })
-    .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-    .then(function (result) { receiveInstance(result.instance, result.module); })
-    .catch(Kelmora.fail);
-  return {};
+// The game's script, kelmora.js, did not arrive: a missing file, a blocked request, no server.
+window.addEventListener('error', function (e) {
+  if (e.target instanceof HTMLScriptElement) Kelmora.fail();
+}, true);
+
+// What emcc's loader asks of the page. The .wasm comes inside the game's script as base64
+// (Kelmora.wasm), so it is compiled and started in that script's own task: the game draws its
+// first picture before the browser's first frame, with no fetch to wait for.
+var Module = {
+  instantiateWasm: function (imports, receiveInstance) {
+    try {
+      const module = new WebAssembly.Module(Kelmora.bytes(Kelmora.wasm));
+      Kelmora.wasm = null;
+      receiveInstance(new WebAssembly.Instance(module, imports), module);
+    } catch (error) {
+      Kelmora.fail(); // a browser without WebAssembly, or a policy that forbids it
+      throw error;
+    }
+    return {};
+  },
+  onAbort: Kelmora.fail,
 };
-Module['onAbort'] = Kelmora.fail;

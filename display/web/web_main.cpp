@@ -1,5 +1,6 @@
-// The game in a browser page: the window is made once and lives as long as the page; the page
-// calls in through the two entries below.
+// The game in a browser page: the page starts it once emcc's runtime is up (Module's
+// onRuntimeInitialized, page/page.js) and calls in through the entries below. There is no main:
+// emcc ends every return from main by throwing, which cost the first frame about 2 ms.
 
 #include <emscripten.h>
 
@@ -10,12 +11,8 @@ kelmora::WebGameWindow* g_window = nullptr;
 }  // namespace
 
 extern "C" {
+// Never destroyed: the page, not the game, decides when the game ends.
+EMSCRIPTEN_KEEPALIVE void kelmora_start() { g_window = new kelmora::WebGameWindow(); }
 EMSCRIPTEN_KEEPALIVE void kelmora_wake() { g_window->Wake(); }
 EMSCRIPTEN_KEEPALIVE void kelmora_deliver() { g_window->DeliverInput(); }
-}
-
-int main() {
-    // Never destroyed: the page, not main, decides when the game ends.
-    g_window = new kelmora::WebGameWindow();
-    return 0;
 }

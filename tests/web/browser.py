@@ -11,6 +11,7 @@ read from screenshots in device pixels."""
 import base64
 import functools
 import http.server
+import io
 import os
 import re
 import shutil
@@ -39,20 +40,28 @@ KEY_INFO = {
 
 class SiteServer:
     """The site folder over HTTP on 127.0.0.1, in a thread of this process. Files named in
-    `withheld` answer 404, as from a server that lacks them."""
+    `withheld` answer 404, as from a server that lacks them; those in `replaced` (name: bytes)
+    answer those bytes."""
 
     def __init__(self, folder, withheld=()):
-        self.log, self.withheld = [], set(withheld)
-        server_log, missing = self.log, self.withheld
+        self.log, self.withheld, self.replaced = [], set(withheld), {}
+        server_log, missing, replaced = self.log, self.withheld, self.replaced
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html"}
 
             def send_head(self):
-                if self.path.split("?")[0].lstrip("/") in missing:
+                name = self.path.split("?")[0].lstrip("/")
+                if name in missing:
                     self.send_error(404)
                     return None
+                if name in replaced:
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(name))
+                    self.send_header("Content-Length", str(len(replaced[name])))
+                    self.end_headers()
+                    return io.BytesIO(replaced[name])
                 return super().send_head()
 
             def end_headers(self):

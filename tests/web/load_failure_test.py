@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The page when the game's script, which carries the .wasm, does not arrive: answered 404 by the
-server, or blocked on the way. It says so in one plain sentence, shown on the page, instead of a
-blank box."""
+"""The page when the game's script, which carries the .wasm, does not arrive (answered 404 by the
+server, or blocked on the way) or its .wasm does not compile. It says so in one plain sentence,
+shown on the page, instead of a blank box."""
+
+import os
 
 from browser import run
 
@@ -25,8 +27,18 @@ def blocked(page):
     page.cdp("Network.setBlockedURLs", urls=["*/" + GAME])
 
 
+def not_compiling(page):
+    """The script arrives, but its .wasm does not compile: as in a browser that forbids WebAssembly."""
+    page.cdp("Network.setBlockedURLs", urls=[])
+    with open(os.path.join(page.site, GAME), "rb") as script:
+        original = script.read()
+    broken = original.replace(b"Kelmora.wasm='AGFzbQ", b"Kelmora.wasm='AAAAAA", 1)  # no \0asm in front
+    page.check(broken != original, f"{GAME} does not begin with the .wasm as base64")
+    page.server.replaced[GAME] = broken
+
+
 def test(page):
-    for what, prevent in (("answered 404", withheld), ("blocked", blocked)):
+    for what, prevent in (("answered 404", withheld), ("blocked", blocked), ("with a .wasm that does not compile", not_compiling)):
         prevent(page)
         page.open(until=("failed",))
         sentence, shown, (left, top, right, bottom) = page.script(FAILURE_SCRIPT)

@@ -170,5 +170,6 @@ var Module = {
     }
     return {};
   },
+  onRuntimeInitialized: function () { Module._kelmora_start(); },
   onAbort: Kelmora.fail,
 };

@@ -219,7 +219,7 @@ web_python=/usr/bin/python3
 web_site="$build/web/site"
 web_bench=(env -u DISPLAY "$web_python" -B "$root/bench/web/page_bench.py" "$web_site")
 if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_python" -c 'import selenium' 2>/dev/null; then
-  note "web page: build, weight, first frame (60 rounds), soft drop, key to pixels (about 60 s)"
+  note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels (about 90 s)"
   KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
   web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
   web_weight_kb=$(web_kb index.html kelmora.css page.js kelmora.js)
@@ -248,8 +248,10 @@ if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_pyth
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
-  web_drop_pct=$(awk -v r="$(web soft_drop_cpu_renderer_percent)" -v g="$(web soft_drop_cpu_gpu_process_percent)" 'BEGIN { print r + g }')
+  web_drop_pct=$(web soft_drop_cpu_page_percent)
   web_drop_limit=$(awk -v d="$desktop_drop_pct" 'BEGIN { print 2 * d }')
+  web_bare_drop_pct=$(web soft_drop_cpu_bare_page_percent)
+  web_drop_ratio=$(awk -v g="$web_drop_pct" -v b="$web_bare_drop_pct" 'BEGIN { print g / b }')
   web_key_limit=$(awk -v b="$(web key_to_pixels_bare_ms)" 'BEGIN { print b + 1000 / 60 }')
 else
   note "web page: skipped, Debian's chromium, chromium-driver and python3-selenium are not all installed"
@@ -303,6 +305,10 @@ if [[ -n "${web_weight_kb:-}" ]]; then
   row "Web page's weight: index.html, kelmora.css, page.js and kelmora.js (the .wasm inside), each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
   row "Web page's first frame in headless Chromium, navigation start to the first animation frame after data-state=ready, $(web first_frame_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_ratio)" "$(f1 "$(web first_frame_game_ms)") ms; $(f2 "$(web first_frame_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_bare_ms)") ms" "<=" 1.25
   row "Web page's soft drop, K held: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_falls) falls" "$(web soft_drop_rows_per_s)" "$(web soft_drop_rows_per_s) rows/s" "≥ 970 rows/s" "from the key-down event to the last row: $(web soft_drop_rows_per_s_from_key) rows/s" ">=" 970
-  row "Web page's CPU with K held for 3 s from the first piece (renderer and GPU processes)" "$web_drop_pct" "$(f1 "$web_drop_pct") %" "≤ 2 × desktop = $(f1 "$web_drop_limit") %" "desktop game $(f1 "$desktop_drop_pct") % (its X server $(f1 "$desktop_x_pct") %); the browser process besides, which also serves the automation: $(f1 "$(web soft_drop_cpu_browser_percent)") %" "<=" "$web_drop_limit"
+  row "Web page's CPU with K held for 3 s from the first piece, median of $(web soft_drop_cpu_rounds) rounds (renderer and GPU processes)" "$web_drop_pct" "$(f1 "$web_drop_pct") %" "≤ 2 × desktop = $(f1 "$web_drop_limit") %" "desktop game $(f1 "$desktop_drop_pct") % (its X server $(f1 "$desktop_x_pct") %); the browser process besides, which also serves the automation: $(f1 "$(web soft_drop_cpu_browser_percent)") %" "<=" "$web_drop_limit"
+  # Choice: the browser's cost of drawing at the game's rhythm is the floor of any page (a frame
+  # that shows a change costs the browser more than the game's whole tick), so the page is also
+  # set beside the bare page that draws as often.
+  row "Web page's CPU with K held for 3 s, beside the bare page whose box falls as a piece does, $(web soft_drop_cpu_rounds) interleaved rounds (renderer and GPU processes)" "$web_drop_ratio" "$(f1 "$web_drop_pct") %; $(f2 "$web_drop_ratio") × peer" "≤ 1.5 × peer (my choice)" "bare page $(f1 "$web_bare_drop_pct") %" "<=" 1.5
   row "Web page's key to pixels: key-down event to the first animation frame after its fill, median of $(web key_to_pixels_game_presses)" "$(web key_to_pixels_game_ms)" "$(f1 "$(web key_to_pixels_game_ms)") ms" "≤ peer + one frame = $(f1 "$web_key_limit") ms" "bare page $(f1 "$(web key_to_pixels_bare_ms)") ms" "<=" "$web_key_limit"
 fi

@@ -48,14 +48,52 @@ document.documentElement.dataset.state = "ready";
 // A key moves a box of one well cell, as the game moves a piece: one fill of the old place in
 // the background, one of the new in colour.
 let column = 5;
+let row = 15;
 function drawBox(colour) {
   context.fillStyle = colour;
-  context.fillRect(280 + 24 * column, 300, 24, 19);
+  context.fillRect(280 + 24 * column, 15 + 19 * row, 24, 19);
+}
+function moveBox(toColumn, toRow) {
+  drawBox("#000");
+  column = toColumn;
+  row = toRow;
+  drawBox("#0f0");
 }
 drawBox("#0f0");
+
+// K held drops the box as the game soft-drops a piece: a row a millisecond, each wake moving it
+// by the rows due since the fall began, down to the floor; while K is down, the next box falls
+// from the top after the game's 330 ms spawn delay.
+const floorRow = 27;
+let kDown = false;
+let falling = false;
+function fall(began) {
+  const due = Math.min(floorRow, Math.floor(performance.now() - began));
+  if (due !== row) moveBox(column, due);
+  if (row < floorRow) {
+    setTimeout(() => fall(began), 1);
+    return;
+  }
+  setTimeout(() => {
+    falling = false;
+    if (kDown) startFall();
+  }, 330);
+}
+function startFall() {
+  falling = true;
+  moveBox(column, 0);
+  fall(performance.now());
+}
+
 window.addEventListener("keydown", (event) => {
+  if (event.code === "KeyK") {
+    kDown = true;
+    if (!falling) startFall();
+    return;
+  }
   if (event.code !== "KeyJ" && event.code !== "KeyL") return;
-  drawBox("#000");
-  column = (column + (event.code === "KeyJ" ? 8 : 1)) % 9;
-  drawBox("#0f0");
+  moveBox((column + (event.code === "KeyJ" ? 8 : 1)) % 9, row);
+});
+window.addEventListener("keyup", (event) => {
+  if (event.code === "KeyK") kDown = false;
 });

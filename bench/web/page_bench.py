@@ -4,7 +4,7 @@ size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
 
   page_bench.py SITE first-frame ROUNDS   navigation start to the first frame with the picture
   page_bench.py SITE soft-drop FALLS      rows per second with K held
-  page_bench.py SITE soft-drop-cpu SECONDS  the CPU that a held K costs
+  page_bench.py SITE soft-drop-cpu SECONDS  the CPU that a held K costs, beside the bare page
   page_bench.py SITE key-to-pixels PRESSES  a key's event to the frame that shows its move
 
 Nothing is added to either page. What is measured is read from outside: the browser's own
@@ -216,15 +216,9 @@ def soft_drop(pages, count):
 
 
 
-def soft_drop_cpu(pages, seconds):
-    """CPU while K is held as a keyboard holds it, repeating after 660 ms at 25 a second (an X
-    server's defaults), from a fresh game's first piece on. Nothing watches the page here: the
-    watch's frame callbacks would make the browser draw every frame."""
-    pages.driver.get(pages.game.url)
-    while pages.script("return document.documentElement.dataset.state") != "ready":
-        time.sleep(0.01)
-    pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
-    play.new_piece(pages, {})
+def _cpu_with_k_held(pages, seconds):
+    """The CPU of each kind of browser process, in percent of a core, while K is held as a
+    keyboard holds it: repeating after 660 ms at 25 a second (an X server's defaults)."""
     processes = _browser_processes(pages)
     before, began = _cpu_ns(processes), time.monotonic()
     pages.key_down("KeyK")
@@ -236,8 +230,42 @@ def soft_drop_cpu(pages, seconds):
         time.sleep(max(0.0, min(next_repeat, began + seconds) - time.monotonic()))
     after, ended = _cpu_ns(processes), time.monotonic()
     pages.key_up("KeyK")
-    for kind in sorted(set(processes.values())):
-        print(f"soft_drop_cpu_{kind.replace('-', '_')}_percent {100 * (after.get(kind, 0) - before.get(kind, 0)) / ((ended - began) * 1e9):.2f}")
+    return {kind.replace("-", "_"): 100 * (after.get(kind, 0) - before.get(kind, 0)) / ((ended - began) * 1e9)
+            for kind in sorted(set(processes.values()))}
+
+
+def _wait_ready(pages, url):
+    pages.driver.get(url)
+    while pages.script("return document.documentElement.dataset.state") != "ready":
+        time.sleep(0.01)
+
+
+CPU_ROUNDS = 5
+
+
+def soft_drop_cpu(pages, seconds):
+    """CPU while K is held, from a fresh game's first piece on, beside the bare page's, whose box
+    falls a row a millisecond while K is held, as a piece does: what any page costs the browser
+    for drawing at that rhythm. Medians of interleaved rounds, as one round varies by a fifth.
+    Nothing watches either page here: the watch's frame callbacks would make the browser draw
+    every frame."""
+    rounds = {"game": [], "bare": []}
+    for i in range(CPU_ROUNDS):
+        for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
+            if who == "game":
+                _wait_ready(pages, pages.game.url)
+                pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
+                play.new_piece(pages, {})
+            else:
+                _wait_ready(pages, pages.bare.url + "bare_page.html")
+            rounds[who].append(_cpu_with_k_held(pages, seconds))
+    for who, prefix in (("game", "soft_drop_cpu_"), ("bare", "soft_drop_cpu_bare_")):
+        for kind in rounds[who][0]:
+            print(f"{prefix}{kind}_percent {statistics.median(r.get(kind, 0) for r in rounds[who]):.2f}")
+        # The page's share: its renderer and the GPU process that composites its frames.
+        page = statistics.median(r.get("renderer", 0) + r.get("gpu_process", 0) for r in rounds[who])
+        print(f"{prefix}page_percent {page:.2f}")
+    print(f"soft_drop_cpu_rounds {CPU_ROUNDS}")
 
 
 def key_to_pixels(pages, presses):

@@ -1,7 +1,8 @@
 #pragma once
 // The game's window in a browser page: the surface canvas (the well, the preview, the walls and
-// the fifteen digits' pictures), the labels and the button of the page, the two timers on the page's monotonic clock, and the
-// page's queued input turned into calls of the form's handlers. It decides no rule of the game.
+// the fifteen digits' pictures), the labels and the button of the page, the two timers on the
+// page's monotonic clock, and the page's queued input turned into calls of the form's handlers.
+// It decides no rule of the game.
 
 #include <array>
 #include <bitset>

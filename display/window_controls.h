@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "controls/segment_digit/ctl_sport.h"
@@ -71,6 +72,17 @@ public:
     LabelControl& LabelOf(LabelId id) { return labels[static_cast<std::size_t>(id)]; }
     ctlSport& DigitAt(const ScoreRowPlace& place) {
         return place.isComma ? ctlScoreComma[place.index] : ctlScore[place.index];
+    }
+    // The score row as it reads, for assistive technology: "1,234", "0", or "" while the row is
+    // blank. A digit's Number() is 0..9 a digit, 10 the separator, anything else no character.
+    std::string ScoreRowText() {
+        std::string text;
+        for (const ScoreRowPlace& place : kScoreRowLeftToRight) {
+            const std::int32_t number = DigitAt(place).Number();
+            if (number >= 0 && number <= 9) text += static_cast<char>('0' + number);
+            if (number == 10) text += ',';
+        }
+        return text;
     }
 
     TimerControl timDrop;

@@ -128,16 +128,7 @@ public:
     }
 
 private:
-    QString Shown() const {
-        // Number() of a digit: 0..9 a digit, 10 the separator, anything else shows no character.
-        QString shown;
-        for (const ScoreRowPlace& place : kScoreRowLeftToRight) {
-            const std::int32_t number = m_window.DigitAt(place).Number();
-            if (number >= 0 && number <= 9) shown += QChar(u'0' + number);
-            if (number == 10) shown += u',';
-        }
-        return shown;
-    }
+    QString Shown() const { return QString::fromStdString(m_window.ScoreRowText()); }
     QRect Area() const override {
         const Rect first = ScoreRowRect(0);
         const Rect last = ScoreRowRect(kScoreRowLeftToRight.size() - 1);

@@ -59,6 +59,7 @@ public:
     QRgb SurfacePixel(int x, int y) const { return SurfaceImage().pixel(x, y); }
     QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
     ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
+    std::string ScoreRowText() { return m_controls.ScoreRowText(); }
     QtButton& StartButton() { return m_controls.cmdStart; }
     QtTimer& DropTimer() { return m_controls.timDrop; }
     QtTimer& WaitTimer() { return m_controls.timWait; }

@@ -35,6 +35,12 @@ EM_JS(void, kelmora_button_create, (std::int32_t left, std::int32_t top, std::in
 EM_JS(void, kelmora_button_visible, (std::int32_t visible), {
     Kelmora.button.hidden = !visible;
 });
+EM_JS(void, kelmora_score_create, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height), {
+    Kelmora.createScore(left, top, width, height);
+});
+EM_JS(void, kelmora_score_text, (const char* text, std::int32_t length), {
+    Kelmora.scoreText(UTF8ToString(text, length));
+});
 EM_JS(std::int32_t, kelmora_input_count, (), {
     return Kelmora.input.length;
 });

@@ -30,6 +30,10 @@ void kelmora_button_visible(std::int32_t visible);
 void kelmora_surface_picture(std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width,
                              std::int32_t height);
 
+// The score row for assistive technology: an element over its rectangle, named by the row's text.
+void kelmora_score_create(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+void kelmora_score_text(const char* text, std::int32_t length);
+
 // The input the page has queued: how much, and the oldest, as kind << 16 | key code (-1: none).
 std::int32_t kelmora_input_count();
 std::int32_t kelmora_input_take();

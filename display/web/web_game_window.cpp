@@ -90,6 +90,10 @@ WebGameWindow::WebGameWindow()
       m_form(m_controls.Layer(*this, *this, m_random, *this)) {
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
+    const Rect first = ScoreRowRect(0);
+    const Rect last = ScoreRowRect(kScoreRowLeftToRight.size() - 1);
+    kelmora_score_create(ToPixels(first.left), ToPixels(first.top), ToPixels(last.left + last.width - first.left),
+                         ToPixels(last.top + last.height - first.top));
     CreateSurface();
     m_form.Form_Load();
     m_form.Form_Paint();
@@ -202,8 +206,17 @@ void WebGameWindow::ReleaseHeldKeys() {
 }
 
 void WebGameWindow::PaintDigits() {
-    for (WebDigit& digit : m_digits)
-        if (digit.Dirty()) digit.Paint(m_ratio, m_digitPixels);
+    bool painted = false;
+    for (WebDigit& digit : m_digits) {
+        if (!digit.Dirty()) continue;
+        digit.Paint(m_ratio, m_digitPixels);
+        painted = true;
+    }
+    if (!painted) return;
+    std::string text = m_controls.ScoreRowText();
+    if (text == m_scoreText) return;
+    m_scoreText = std::move(text);
+    kelmora_score_text(m_scoreText.data(), static_cast<std::int32_t>(m_scoreText.size()));
 }
 
 void WebGameWindow::Settle() {

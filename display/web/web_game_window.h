@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,7 @@ private:
     // Letter codes that went down here and have not come up.
     std::bitset<128> m_keysDown;
     std::vector<std::uint32_t> m_digitPixels;
+    std::string m_scoreText;  // as the page last named the score row
 
     StdRandom m_random;
     WindowControls<WebControlKit> m_controls;

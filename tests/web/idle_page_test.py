@@ -27,6 +27,7 @@ def test(page):
                f"the page's policy is {policy!r}: its own origin and 'wasm-unsafe-eval' at most")
     shot = page.shot()
     page_layout.check_idle_picture(page, shot)
+    page_layout.check_accessible_score(page, 0)
     faults = page_layout.well_faults(shot)
     page.check(not faults, f"well cells not one colour: {faults[:3]}", shot)
 

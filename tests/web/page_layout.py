@@ -75,6 +75,15 @@ def check_layout(page, idle=True):
     page.check(not layout["failureShown"], "#failure is shown on a page that loaded")
 
 
+def check_accessible_score(page, score):
+    """The score row as assistive technology finds it in the browser's own accessibility tree:
+    one image named by the row's text, as the row shows `score`."""
+    nodes = page.cdp("Accessibility.getFullAXTree")["nodes"]
+    names = [node.get("name", {}).get("value") for node in nodes if node.get("role", {}).get("value") == "image"]
+    expected = "Score: " + design.score_row_text(score).strip()
+    page.check(names == [expected], f"the accessibility tree names {names} for the score row, expected [{expected!r}]")
+
+
 def well_faults(shot):
     """Cells that are not one clean colour (black, grey or a kind's) over their whole box: a gap,
     an overlap or a blended edge shows here."""

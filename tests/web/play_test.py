@@ -111,6 +111,7 @@ def test(page):
     expected = score + 10 * rows
     page.wait_for(f"a score of {expected} after {rows} rows of soft drop from {score}",
                   lambda sh: sh.score() == expected, 1.0, seen=lambda sh: f"score row {sh.score_row()!r}")
+    page_layout.check_accessible_score(page, expected)
     print(f"kind {kind}: turned both ways; {rows} rows of soft drop scored {10 * rows}")
 
 

@@ -11,6 +11,7 @@ var Kelmora = {
   surface: null,
   labels: [],
   button: null,
+  score: null,
   input: [],
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
@@ -74,6 +75,21 @@ var Kelmora = {
     });
     Kelmora.place(button, left, top, width, height);
     Kelmora.button = button;
+  },
+
+  // The digits are pixels of the surface: a screen reader finds the score on this element, which
+  // shows nothing, as an image named by the row's text. Choice: no live region, as a held soft
+  // drop scores faster than anyone can listen.
+  createScore: function (left, top, width, height) {
+    const score = document.createElement('div');
+    score.id = 'score';
+    score.setAttribute('role', 'img');
+    Kelmora.place(score, left, top, width, height);
+    Kelmora.score = score;
+  },
+
+  scoreText: function (text) {
+    Kelmora.score.setAttribute('aria-label', text === '' ? 'Score' : 'Score: ' + text);
   },
 
   // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at

@@ -138,6 +138,11 @@ constexpr Rect ScoreRowRect(std::size_t screenOrder) {
     return {kDigitFirstLeftTwips + static_cast<std::int32_t>(screenOrder) * kDigitStepTwips, kDigitTopTwips,
             kDigitSizeTwips, kDigitSizeTwips};
 }
+// The whole row, from the first place's left edge to the last one's right edge.
+constexpr Rect ScoreRowBounds() {
+    const Rect last = ScoreRowRect(kScoreRowLeftToRight.size() - 1);
+    return {kDigitFirstLeftTwips, kDigitTopTwips, last.left + last.width - kDigitFirstLeftTwips, kDigitSizeTwips};
+}
 
 // What the layout stores for each of the fifteen instances; BackColor is not stored.
 inline constexpr float kDigitStoredNumber = 100.0f;

@@ -190,10 +190,14 @@ def _browser_processes(pages):
     return kinds
 
 
-def _start_game(pages):
-    pages.load(pages.game.url)
+def _click_start(pages):
     pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
     return play.new_piece(pages, {})
+
+
+def _start_game(pages):
+    pages.load(pages.game.url)
+    return _click_start(pages)
 
 
 def soft_drop(pages, count):
@@ -254,8 +258,7 @@ def soft_drop_cpu(pages, seconds):
         for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
             if who == "game":
                 _wait_ready(pages, pages.game.url)
-                pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
-                play.new_piece(pages, {})
+                _click_start(pages)
             else:
                 _wait_ready(pages, pages.bare.url + "bare_page.html")
             rounds[who].append(_cpu_with_k_held(pages, seconds))

@@ -130,10 +130,8 @@ public:
 private:
     QString Shown() const { return QString::fromStdString(m_window.ScoreRowText()); }
     QRect Area() const override {
-        const Rect first = ScoreRowRect(0);
-        const Rect last = ScoreRowRect(kScoreRowLeftToRight.size() - 1);
-        return QRect(QPoint(ToPixels(first.left), ToPixels(first.top)),
-                     QPoint(ToPixels(last.left + last.width) - 1, ToPixels(last.top + last.height) - 1));
+        const Rect row = ScoreRowBounds();
+        return QRect(ToPixels(row.left), ToPixels(row.top), ToPixels(row.width), ToPixels(row.height));
     }
 
     static constexpr int kTellEveryMs = 100;

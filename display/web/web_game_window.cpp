@@ -90,10 +90,8 @@ WebGameWindow::WebGameWindow()
       m_form(m_controls.Layer(*this, *this, m_random, *this)) {
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
-    const Rect first = ScoreRowRect(0);
-    const Rect last = ScoreRowRect(kScoreRowLeftToRight.size() - 1);
-    kelmora_score_create(ToPixels(first.left), ToPixels(first.top), ToPixels(last.left + last.width - first.left),
-                         ToPixels(last.top + last.height - first.top));
+    const Rect row = ScoreRowBounds();
+    kelmora_score_create(ToPixels(row.left), ToPixels(row.top), ToPixels(row.width), ToPixels(row.height));
     CreateSurface();
     m_form.Form_Load();
     m_form.Form_Paint();

@@ -222,7 +222,7 @@ if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_pyth
   note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels (about 90 s)"
   KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
   web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
-  web_weight_kb=$(web_kb index.html kelmora.css page.js kelmora.js)
+  web_weight_kb=$(web_kb index.html kelmora.css page.js touch_keys.js kelmora.js)
   web_game_kb=$(web_kb kelmora.js)
   "${web_bench[@]}" first-frame 60 >"$work/web.txt"
   "${web_bench[@]}" soft-drop 24 >>"$work/web.txt"
@@ -302,7 +302,7 @@ row "Start to first painted frame, beside the bare window with the game's labels
 row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"
 if [[ -n "${web_weight_kb:-}" ]]; then
-  row "Web page's weight: index.html, kelmora.css, page.js and kelmora.js (the .wasm inside), each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
+  row "Web page's weight: index.html, kelmora.css, page.js, touch_keys.js and kelmora.js (the .wasm inside), each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
   row "Web page's first frame in headless Chromium, navigation start to the first animation frame after data-state=ready, $(web first_frame_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_ratio)" "$(f1 "$(web first_frame_game_ms)") ms; $(f2 "$(web first_frame_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_bare_ms)") ms" "<=" 1.25
   row "Web page's soft drop, K held: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_falls) falls" "$(web soft_drop_rows_per_s)" "$(web soft_drop_rows_per_s) rows/s" "≥ 970 rows/s" "from the key-down event to the last row: $(web soft_drop_rows_per_s_from_key) rows/s" ">=" 970
   row "Web page's CPU with K held for 3 s from the first piece, median of $(web soft_drop_cpu_rounds) rounds (renderer and GPU processes)" "$web_drop_pct" "$(f1 "$web_drop_pct") %" "≤ 2 × desktop = $(f1 "$web_drop_limit") %" "desktop game $(f1 "$desktop_drop_pct") % (its X server $(f1 "$desktop_x_pct") %); the browser process besides, which also serves the automation: $(f1 "$(web soft_drop_cpu_browser_percent)") %" "<=" "$web_drop_limit"

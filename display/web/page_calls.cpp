@@ -16,7 +16,7 @@ EM_JS(void, kelmora_surface_picture, (std::int32_t left, std::int32_t top, const
     Kelmora.picture(left, top, new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
 });
 EM_JS(double, kelmora_device_pixel_ratio, (), {
-    return window.devicePixelRatio || 1;
+    return Kelmora.surfaceRatio();
 });
 EM_JS(void, kelmora_label_create, (std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight, double fontPixels, const char* fontFamily, std::int32_t fontFamilyLength), {
     Kelmora.createLabel(index, UTF8ToString(id, idLength), left, top, width, height, alignRight, fontPixels, UTF8ToString(fontFamily, fontFamilyLength));

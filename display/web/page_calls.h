@@ -12,6 +12,7 @@ void kelmora_surface_create(std::int32_t width, std::int32_t height, std::uint32
 // A half-open rectangle of device pixels on the surface.
 void kelmora_surface_fill(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                           std::uint32_t colour);
+// Device pixels per CSS pixel of the layout: the browser's ratio times the window's scale on the page.
 double kelmora_device_pixel_ratio();
 
 // Texts are UTF-8 bytes and their count.

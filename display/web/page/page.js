@@ -18,6 +18,15 @@ var Kelmora = {
   held: false, // the game sleeps: input is only queued
   timeout: 0,
   lastColour: -1,
+  // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
+  // CLIENT_WIDTH x CLIENT_HEIGHT times `scale` CSS pixels, and drawn at `surfaceRatio()`
+  // device pixels per CSS pixel of the layout, one canvas pixel to a device pixel.
+  CLIENT_WIDTH: 792, CLIENT_HEIGHT: 566,
+  scale: 1,
+  drawnRatio: 0, // the surface ratio of the surface the game last made
+  surfacePending: false, // a new surface is asked for and not yet made
+  placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
+  touchKeys: null, // touch_keys.js: the keys beside the window, when it is loaded
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
@@ -27,6 +36,11 @@ var Kelmora = {
     const canvas = document.getElementById('surface');
     canvas.width = width; // a new backing store, blank
     canvas.height = height;
+    // Exactly its backing store's device pixels: the browser never scales the picture.
+    canvas.style.width = width / window.devicePixelRatio + 'px';
+    canvas.style.height = height / window.devicePixelRatio + 'px';
+    Kelmora.drawnRatio = Kelmora.surfaceRatio();
+    Kelmora.surfacePending = false;
     Kelmora.surface = canvas.getContext('2d', {alpha: false});
     Kelmora.lastColour = -1;
     Kelmora.fill(0, 0, width, height, colour);
@@ -41,13 +55,87 @@ var Kelmora = {
     surface.fillRect(left, top, width, height); // whole device pixels: no edge is blended
   },
 
+  // Places an element of the client area by the layout's CSS pixels, at the window's scale.
   place: function (element, left, top, width, height) {
-    const style = element.style;
+    Kelmora.placed.push([element, left, top, width, height]);
+    Kelmora.scaleElement(element, left, top, width, height);
+    Kelmora.client.appendChild(element);
+  },
+
+  scaleElement: function (element, left, top, width, height) {
+    const s = Kelmora.scale, style = element.style;
+    style.left = left * s + 'px';
+    style.top = top * s + 'px';
+    style.width = width * s + 'px';
+    style.height = height * s + 'px';
+    if (element.dataset.fontPixels) style.fontSize = element.dataset.fontPixels * s + 'px';
+    if (element === Kelmora.button) Kelmora.startTarget();
+  },
+
+  // Start is tapped as it is clicked: its target is at least 48 CSS pixels each way, around its
+  // drawn face, and kept inside the client area, where a target beyond it would be cut off.
+  startTarget: function () {
+    const button = Kelmora.button, style = button.style, s = Kelmora.scale;
+    const left = parseFloat(style.left), top = parseFloat(style.top);
+    const width = parseFloat(style.width), height = parseFloat(style.height);
+    const clientWidth = Kelmora.CLIENT_WIDTH * s, clientHeight = Kelmora.CLIENT_HEIGHT * s;
+    const targetWidth = Math.max(width, 48), targetHeight = Math.max(height, 48);
+    const x = Math.min(Math.max(left + (width - targetWidth) / 2, 0), clientWidth - targetWidth);
+    const y = Math.min(Math.max(top + (height - targetHeight) / 2, 0), clientHeight - targetHeight);
+    style.setProperty('--target-left', x - left + 'px');
+    style.setProperty('--target-top', y - top + 'px');
+    style.setProperty('--target-width', targetWidth + 'px');
+    style.setProperty('--target-height', targetHeight + 'px');
+    // The browser's own size for a button's text, at full scale.
+    style.fontSize = s === 1 ? '' : 13.3333 * s + 'px';
+  },
+
+  // Device pixels per CSS pixel of the layout: the surface is drawn at this ratio.
+  surfaceRatio: function () {
+    return (window.devicePixelRatio || 1) * Kelmora.scale;
+  },
+
+  // Device pixels to whole device pixels, in CSS pixels, so the surface's edges fall on them.
+  snap: function (cssPixels) {
+    const ratio = window.devicePixelRatio || 1;
+    return Math.round(cssPixels * ratio) / ratio;
+  },
+
+  // The window whole and centred, at the largest scale up to 1 that fits the viewport beside
+  // the touch keys (below it when the viewport is upright, at its sides when it lies). A new
+  // scale or a new pixel ratio asks the game for a new surface.
+  fit: function () {
+    const viewWidth = document.documentElement.clientWidth, viewHeight = document.documentElement.clientHeight;
+    const keys = Kelmora.touchKeys && Kelmora.touchKeys.shown ? Kelmora.touchKeys : null;
+    const upright = viewHeight >= viewWidth;
+    const band = keys ? keys.band() : 0;
+    const spaceWidth = upright ? viewWidth : viewWidth - 2 * band;
+    const spaceHeight = upright ? viewHeight - band : viewHeight;
+    const s = Math.max(0.01, Math.min(1, spaceWidth / Kelmora.CLIENT_WIDTH, spaceHeight / Kelmora.CLIENT_HEIGHT));
+    const rescaled = s !== Kelmora.scale;
+    Kelmora.scale = s;
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(Kelmora.CLIENT_WIDTH * s * ratio) / ratio;
+    const height = Math.round(Kelmora.CLIENT_HEIGHT * s * ratio) / ratio;
+    const left = Kelmora.snap((upright ? 0 : band) + (spaceWidth - width) / 2);
+    const top = Kelmora.snap((spaceHeight - height) / 2);
+    const style = Kelmora.client.style;
     style.left = left + 'px';
     style.top = top + 'px';
     style.width = width + 'px';
     style.height = height + 'px';
-    Kelmora.client.appendChild(element);
+    if (rescaled) {
+      for (const [element, l, t, w, h] of Kelmora.placed) Kelmora.scaleElement(element, l, t, w, h);
+    }
+    if (keys) keys.arrange(upright, viewWidth, viewHeight);
+    if (Kelmora.drawnRatio !== Kelmora.surfaceRatio()) Kelmora.newSurface();
+  },
+
+  // One new surface however many resizes come while the game sleeps through a lock's second.
+  newSurface: function () {
+    if (!Kelmora.live || Kelmora.surfacePending) return;
+    Kelmora.surfacePending = true;
+    Kelmora.post(Kelmora.NEW_SURFACE, 0);
   },
 
   createLabel: function (index, id, left, top, width, height, alignRight, fontPixels, fontFamily) {
@@ -56,6 +144,7 @@ var Kelmora = {
     label.className = 'label';
     label.style.textAlign = alignRight ? 'right' : 'left';
     label.style.font = fontPixels + 'px ' + fontFamily + ', sans-serif';
+    label.dataset.fontPixels = fontPixels; // 27 x the scale when placed
     Kelmora.place(label, left, top, width, height);
     Kelmora.labels[index] = label;
   },
@@ -73,8 +162,8 @@ var Kelmora = {
       button.blur();
       Kelmora.post(Kelmora.START_CLICK, 0);
     });
-    Kelmora.place(button, left, top, width, height);
     Kelmora.button = button;
+    Kelmora.place(button, left, top, width, height);
   },
 
   // The digits are pixels of the surface: a screen reader finds the score on this element, which
@@ -135,11 +224,15 @@ var Kelmora = {
     return /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) : 0;
   },
 
-  // A zoom or a move to a screen of another pixel ratio needs a new surface.
+  // A zoom or a move to a screen of another pixel ratio needs a new surface; a zoom, a turn of
+  // the device or a resized window, a new scale.
   watchRatio: function () {
     matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function () {
-      Kelmora.post(Kelmora.NEW_SURFACE, 0);
+      Kelmora.fit();
+      Kelmora.newSurface(); // also at the same surface ratio: its CSS size is another
       Kelmora.watchRatio();
+window.addEventListener('resize', Kelmora.fit);
+Kelmora.fit();
     }, {once: true});
   },
 };
@@ -161,10 +254,10 @@ document.addEventListener('visibilitychange', function () {
   if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.RELEASE_KEYS, 0);
 });
 // A canvas whose backing store the browser dropped comes back blank.
-document.getElementById('surface').addEventListener('contextrestored', function () {
-  Kelmora.post(Kelmora.NEW_SURFACE, 0);
-});
+document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);
 Kelmora.watchRatio();
+window.addEventListener('resize', Kelmora.fit);
+Kelmora.fit();
 
 // The game's script, kelmora.js, did not arrive: a missing file, a blocked request, no server.
 window.addEventListener('error', function (e) {

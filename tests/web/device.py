@@ -1,0 +1,133 @@
+"""The page on an emulated device: a viewport of any size and ratio set through the DevTools
+protocol (Emulation.setDeviceMetricsOverride, with `mobile` for a phone's or a tablet's browser),
+a touch screen (Emulation.setTouchEmulationEnabled) and real touch events
+(Input.dispatchTouchEvent). Screenshots are cut to the game's window, wherever the page put it,
+and read at the window's own ratio of device pixels to the layout's CSS pixels, so that what
+the tests read from a shot at ratio 1 they read here as well."""
+
+import math
+
+from browser import Page
+from harness import Screenshot
+from shot import Shot
+
+# Where the page put its parts, in CSS pixels of the viewport.
+_PARTS_SCRIPT = """
+const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+const root = document.documentElement, surface = document.getElementById('surface');
+const keys = [...document.querySelectorAll('#touchKeys button')].filter((k) => k.offsetParent !== null);
+return {
+  viewport: [root.clientWidth, root.clientHeight, root.scrollWidth, root.scrollHeight, innerWidth, innerHeight],
+  ratio: devicePixelRatio,
+  client: rect(document.getElementById('client')),
+  backing: [surface.width, surface.height],
+  surface: rect(surface),
+  keys: keys.map((k) => [k.getAttribute('aria-label'), k.textContent, rect(k)]),
+};
+"""
+
+# Choice: the labels the keys go by for assistive technology, and the game key each one is.
+KEY_NAMES = {"KeyJ": "move left", "KeyL": "move right", "KeyK": "drop", "KeyI": "turn",
+             "KeyO": "turn the other way", "KeyP": "pause"}
+
+
+class WindowShot(Shot):
+    """The game's window cut from a screenshot of the viewport: `origin` is its top-left device
+    pixel there, `ratio` its device pixels per CSS pixel of the layout."""
+
+    def __init__(self, full, origin, size, ratio):
+        x0, y0 = origin
+        width, height = size
+        rgb = b"".join(full.rgb[3 * (y * full.width + x0):3 * (y * full.width + x0 + width)]
+                       for y in range(y0, y0 + height))
+        Screenshot.__init__(self, width, height, rgb, full.when)
+        self.ratio, self.full, self.origin = ratio, full, origin
+
+
+class Device(Page):
+    """The page on a device of `size` CSS pixels at `ratio`; `mobile` a phone's or a tablet's
+    browser, `touch` a touch screen."""
+
+    def __init__(self, harness, name, site, size, ratio, mobile=True, touch=True):
+        super().__init__(harness, name, site, ratio)
+        self.size, self.mobile, self.touch = tuple(size), mobile, touch
+        self.fingers = {}
+
+    def _size_viewport(self):
+        self.emulate(self.size, self.ratio)
+
+    def emulate(self, size, ratio):
+        """Makes the device's screen that size and ratio, as a turn of it or a zoom does."""
+        width, height = size
+        orientation = ({"type": "portraitPrimary", "angle": 0} if height >= width
+                       else {"type": "landscapePrimary", "angle": 90})
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                 mobile=self.mobile, screenWidth=width, screenHeight=height, screenOrientation=orientation)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=self.touch, maxTouchPoints=5)
+        self.size, self.ratio, self.inner = tuple(size), ratio, tuple(size)
+
+    def parts(self):
+        return self.script(_PARTS_SCRIPT)
+
+    def window_ratio(self):
+        """The window's device pixels per CSS pixel of the layout: its backing store's width over
+        the layout's 792."""
+        return self.parts()["backing"][0] / 792
+
+    def shot(self):
+        full = super().shot()
+        parts = self.parts()
+        left, top, _, _ = parts["surface"]
+        origin = (math.floor(left * self.ratio + 0.5), math.floor(top * self.ratio + 0.5))
+        backing = parts["backing"]
+        self.last = WindowShot(full, origin, backing, backing[0] / 792)
+        return self.last
+
+    def key_rect(self, code):
+        """A touch key's rectangle in CSS pixels."""
+        name = KEY_NAMES[code]
+        found = [rect for label, _, rect in self.parts()["keys"] if label == name]
+        self.check(len(found) == 1, f"{len(found)} touch keys named {name!r}")
+        return found[0]
+
+    def key_centre(self, code):
+        left, top, width, height = self.key_rect(code)
+        return left + width / 2, top + height / 2
+
+    # Touch: each call gives the browser every finger still down, as a touch screen does.
+
+    def _touch(self, kind):
+        points = [{"x": x, "y": y, "id": finger, "radiusX": 4, "radiusY": 4, "force": 1}
+                  for finger, (x, y) in sorted(self.fingers.items())]
+        self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def finger_down(self, finger, x, y):
+        self.fingers[finger] = (x, y)
+        self._touch("touchStart")
+
+    def finger_move(self, finger, x, y):
+        self.fingers[finger] = (x, y)
+        self._touch("touchMove")
+
+    def finger_up(self, finger):
+        del self.fingers[finger]
+        self._touch("touchEnd")
+
+    def tap(self, x, y, finger=0):
+        self.finger_down(finger, x, y)
+        self.finger_up(finger)
+
+    def tap_key(self, code, finger=0):
+        self.tap(*self.key_centre(code), finger)
+
+    def hold_key(self, code, finger=0):
+        self.finger_down(finger, *self.key_centre(code))
+
+    def tap_start(self):
+        """A tap on the middle of Start's face; returns when it was made."""
+        import time
+        left, top, width, height = self.script(
+            "const r = document.getElementById('cmdStart').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+        tapped = time.monotonic()
+        self.tap(left + width / 2, top + height / 2)
+        return tapped

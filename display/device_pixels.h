@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display/well_geometry.h"
 #include "window/layout.h"
 
 namespace kelmora {
@@ -27,12 +28,26 @@ inline std::int32_t ToDevice(float twips, double ratio) {
 // fills without covering any of them.
 inline std::int32_t LineWidth(double ratio) { return std::max<std::int32_t>(1, std::lround(ratio)); }
 
+// Below ratio 1 (a page that shrinks the window to fit) a design pixel is less than a device
+// pixel, and the right wall and the floor, a design pixel beyond the well's edge, could round
+// into the well, whose fills would cover them: they start at its edge instead. At ratio 1 and
+// above they never reach it, so nothing moves there.
 inline DeviceRect WallDeviceRect(const WallLine& line, double ratio) {
     const std::int32_t width = LineWidth(ratio);
-    const std::int32_t right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
-    const std::int32_t bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
-    const std::int32_t left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
-    const std::int32_t top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
+    std::int32_t right = ToDevice(static_cast<float>(line.x2 + kTwipsPerPixel), ratio);
+    std::int32_t bottom = ToDevice(static_cast<float>(line.y2 + kTwipsPerPixel), ratio);
+    std::int32_t left = line.x1 == line.x2 ? right - width : ToDevice(static_cast<float>(line.x1), ratio);
+    std::int32_t top = line.y1 == line.y2 ? bottom - width : ToDevice(static_cast<float>(line.y1), ratio);
+    const std::int32_t wellRight = ToDevice(static_cast<float>(kWellRight), ratio);
+    const std::int32_t wellBottom = ToDevice(static_cast<float>(kWellBottom), ratio);
+    if (line.x1 == line.x2 && line.x1 >= kWellRight && left < wellRight) {
+        left = wellRight;
+        right = left + width;
+    }
+    if (line.y1 == line.y2 && line.y1 >= kWellBottom && top < wellBottom) {
+        top = wellBottom;
+        bottom = top + width;
+    }
     return {left, top, right, bottom};
 }
 

@@ -112,8 +112,11 @@ class Browser(Watch):
 
         # Port 0: chromedriver takes a free port itself and says which, so no other process can
         # take it first. At INFO, its log holds every command and the browser's answer.
-        self.chromedriver = self.harness.start("chromedriver", [CHROMEDRIVER, "--port=0", "--log-level=INFO"],
-                                               os.environ)
+        # A log of its own for each browser of a test, so that the port read is this one's.
+        count = getattr(self.harness, "browsers", 0) + 1
+        self.harness.browsers = count
+        self.chromedriver = self.harness.start("chromedriver" + (f"-{count}" if count > 1 else ""),
+                                               [CHROMEDRIVER, "--port=0", "--log-level=INFO"], os.environ)
         port = self.harness.until(
             "chromedriver's port", lambda: re.search(r"started successfully on port (\d+)",
                                                      self.harness.log(self.chromedriver)), 10, self.chromedriver)[1]

@@ -109,6 +109,13 @@ def wall_box(line, ratio):
     right, bottom = device(x2 + TWIPS_PER_PIXEL, ratio), device(y2 + TWIPS_PER_PIXEL, ratio)
     left = right - width if x1 == x2 else device(x1, ratio)
     top = bottom - width if y1 == y2 else device(y1, ratio)
+    # Below ratio 1 the right wall and the floor could round into the well: they start at its
+    # edge instead.
+    well_right, well_bottom = device(WELL_TWIPS[2], ratio), device(WELL_TWIPS[3], ratio)
+    if x1 == x2 and x1 >= WELL_TWIPS[2] and left < well_right:
+        left, right = well_right, well_right + width
+    if y1 == y2 and y1 >= WELL_TWIPS[3] and top < well_bottom:
+        top, bottom = well_bottom, well_bottom + width
     return left, top, right, bottom
 
 

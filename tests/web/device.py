@@ -6,9 +6,12 @@ and read at the window's own ratio of device pixels to the layout's CSS pixels, 
 the tests read from a shot at ratio 1 they read here as well."""
 
 import math
+import os
+import sys
+import time
 
-from browser import Page
-from harness import Screenshot
+from browser import MODULES, TOOLS, Page
+from harness import Screenshot, main
 from shot import Shot
 
 # Where the page put its parts, in CSS pixels of the viewport.
@@ -123,11 +126,35 @@ class Device(Page):
     def hold_key(self, code, finger=0):
         self.finger_down(finger, *self.key_centre(code))
 
-    def tap_start(self):
-        """A tap on the middle of Start's face; returns when it was made."""
-        import time
+    def tap_start(self, mouse=False):
+        """A tap (or a click) on the middle of Start's face; returns when it was made."""
         left, top, width, height = self.script(
             "const r = document.getElementById('cmdStart').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+        if mouse:
+            return self.click(left + width / 2, top + height / 2)
         tapped = time.monotonic()
         self.tap(left + width / 2, top + height / 2)
         return tapped
+
+
+def run(test, name, size=None, ratio=1, mobile=True, touch=True):
+    """The body of a test script on a device: its one argument is the site folder. With a size,
+    test(page) runs on that device; without, test(device) runs, where device(size, ratio,
+    mobile, touch) opens a new browser on such a device, for use with `with`: a browser keeps the
+    ratio it was opened at, as screenshots after an emulated change of ratio are scaled."""
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} <site folder>")
+    site = os.path.abspath(sys.argv[1])
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"FAILED: no page at {site}/index.html (scripts/web.sh --build-only builds it)")
+        sys.exit(1)
+
+    def body(harness):
+        def device(size, ratio, mobile=True, touch=True):
+            return Device(harness, name, site, size, ratio, mobile, touch)
+        if size is None:
+            test(device)
+            return
+        with device(size, ratio, mobile, touch) as page:
+            test(page)
+    main(name, body, TOOLS, MODULES)

@@ -103,8 +103,11 @@ def wall_faults(shot):
         if not shot.uniform((left, top, right, bottom), WHITE):
             faults.append(f"{name} not all white over {left},{top}-{right},{bottom}")
         width = design.line_width(shot.ratio)  # where a wall meets the floor, the floor goes on
+        # Above the floor, between the walls: at some ratios its ends reach a pixel past theirs.
+        inner = (design.wall_box(design.WALL_LINES["left wall"], shot.ratio)[2],
+                 design.wall_box(design.WALL_LINES["right wall"], shot.ratio)[0])
         sides = ([(left - 1, top, left, bottom - width), (right, top, right + 1, bottom - width)]
-                 if line[0] == line[2] else [(left + width, top - 1, right - width, top), (left, bottom, right, bottom + 1)])
+                 if line[0] == line[2] else [(inner[0], top - 1, inner[1], top), (left, bottom, right, bottom + 1)])
         for side in sides:
             if side[3] <= shot.height and not shot.uniform(side, BLACK):
                 faults.append(f"{name}: not black beside it at {side}: {sorted(shot.colours(side))[:3]}")

@@ -58,8 +58,8 @@ var Kelmora = {
   // Places an element of the client area by the layout's CSS pixels, at the window's scale.
   place: function (element, left, top, width, height) {
     Kelmora.placed.push([element, left, top, width, height]);
-    Kelmora.scaleElement(element, left, top, width, height);
     Kelmora.client.appendChild(element);
+    Kelmora.scaleElement(element, left, top, width, height);
   },
 
   scaleElement: function (element, left, top, width, height) {
@@ -82,8 +82,9 @@ var Kelmora = {
     const targetWidth = Math.max(width, 48), targetHeight = Math.max(height, 48);
     const x = Math.min(Math.max(left + (width - targetWidth) / 2, 0), clientWidth - targetWidth);
     const y = Math.min(Math.max(top + (height - targetHeight) / 2, 0), clientHeight - targetHeight);
-    style.setProperty('--target-left', x - left + 'px');
-    style.setProperty('--target-top', y - top + 'px');
+    // Placed from inside the button's border.
+    style.setProperty('--target-left', x - left - button.clientLeft + 'px');
+    style.setProperty('--target-top', y - top - button.clientTop + 'px');
     style.setProperty('--target-width', targetWidth + 'px');
     style.setProperty('--target-height', targetHeight + 'px');
     // The browser's own size for a button's text, at full scale.
@@ -95,10 +96,12 @@ var Kelmora = {
     return (window.devicePixelRatio || 1) * Kelmora.scale;
   },
 
-  // Device pixels to whole device pixels, in CSS pixels, so the surface's edges fall on them.
+  // An offset of the window to whole CSS pixels (a viewport a pixel larger than the window, as a
+  // screen of a fractional ratio can leave, keeps it at the corner), then to whole device
+  // pixels, so that the surface's pixels fall on the screen's.
   snap: function (cssPixels) {
     const ratio = window.devicePixelRatio || 1;
-    return Math.round(cssPixels * ratio) / ratio;
+    return Math.round(Math.floor(cssPixels) * ratio) / ratio;
   },
 
   // The window whole and centred, at the largest scale up to 1 that fits the viewport beside

@@ -40,7 +40,9 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def check_fit(page, what, keys_at):
+def check_fit(page, what, keys_at, idle=True):
+    """The page as it fits the device's viewport, the keys where `keys_at` says ("below",
+    "sides" or None, none shown), the window's picture sharp; idle, before any game."""
     parts = page.parts()
     width, height = page.size
     ratio = page.ratio
@@ -105,7 +107,8 @@ def check_fit(page, what, keys_at):
                        f"{what}: at scale {s:.3f} the window {w}x{h} could be larger between the keys at {inner}")
 
     across, down, face, font = page.script(HIT_SCRIPT)
-    page.check(across >= 48 and down >= 48, f"{what}: Start's face {face} is a touch target of {across}x{down} CSS px")
+    page.check(not idle or across >= 48 and down >= 48,
+               f"{what}: Start's face {face} is a touch target of {across}x{down} CSS px")
     page.check(abs(float(font.removesuffix("px")) - 27 * s) < 0.01, f"{what}: the labels' font is {font} at scale {s}")
 
     # Choice: a page opened just after the emulated screen changed can show a frame or two of
@@ -114,10 +117,14 @@ def check_fit(page, what, keys_at):
                             lambda sh: not page_layout.wall_faults(sh), 1.0,
                             seen=lambda sh: "; ".join(page_layout.wall_faults(sh)))
     page.check(shot.ratio == r, f"{what}: a shot at {shot.ratio}, not {r}")
+    faults = [f"cell {cell}: {colours}" for cell, colours in page_layout.well_faults(shot)]
+    page.check(not faults, f"{what}: " + "; ".join(faults[:4]), shot)
+    if not idle:
+        return parts, shot
     page.check(shot.well_black(), f"{what}: the well is not all black: {page_layout.well_faults(shot)[:3]}", shot)
     page.check(shot.score_row() == design.score_row_text(0), f"{what}: the score row reads {shot.score_row()!r}", shot)
     page.check(page_layout.start_shown(shot), f"{what}: no Start button", shot)
-    return parts
+    return parts, shot
 
 
 def test(device):

@@ -219,7 +219,7 @@ web_python=/usr/bin/python3
 web_site="$build/web/site"
 web_bench=(env -u DISPLAY "$web_python" -B "$root/bench/web/page_bench.py" "$web_site")
 if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_python" -c 'import selenium' 2>/dev/null; then
-  note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels (about 90 s)"
+  note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels, on a phone (about 150 s)"
   KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
   web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
   web_weight_kb=$(web_kb index.html kelmora.css page.js touch_keys.js kelmora.js)
@@ -228,6 +228,8 @@ if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_pyth
   "${web_bench[@]}" soft-drop 24 >>"$work/web.txt"
   "${web_bench[@]}" soft-drop-cpu 3 >>"$work/web.txt"
   "${web_bench[@]}" key-to-pixels 40 >>"$work/web.txt"
+  "${web_bench[@]}" first-frame-phone 60 >>"$work/web.txt"
+  "${web_bench[@]}" soft-drop-touch 24 >>"$work/web.txt"
   web() { awk -v key="$1" '$1 == key { print $2 }' "$work/web.txt"; }
   # The desktop game with K held for as long, from its first piece on, with the X server's repeat.
   "$game" 2>"$work/game.log" &
@@ -304,6 +306,8 @@ row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤
 if [[ -n "${web_weight_kb:-}" ]]; then
   row "Web page's weight: index.html, kelmora.css, page.js, touch_keys.js and kelmora.js (the .wasm inside), each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
   row "Web page's first frame in headless Chromium, navigation start to the first animation frame after data-state=ready, $(web first_frame_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_ratio)" "$(f1 "$(web first_frame_game_ms)") ms; $(f2 "$(web first_frame_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_bare_ms)") ms" "<=" 1.25
+  row "Web page's first frame on an emulated phone (390×844 CSS px at ratio 3, touch), beside the bare page on it, $(web first_frame_phone_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_phone_ratio)" "$(f1 "$(web first_frame_phone_game_ms)") ms; $(f2 "$(web first_frame_phone_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_phone_bare_ms)") ms" "<=" 1.25
+  row "Web page's soft drop by touch on the phone, a finger held on the drop key: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_touch_falls) falls" "$(web soft_drop_touch_rows_per_s)" "$(web soft_drop_touch_rows_per_s) rows/s" "≥ 970 rows/s" "from the pointerdown event to the last row: $(web soft_drop_touch_rows_per_s_from_key) rows/s" ">=" 970
   row "Web page's soft drop, K held: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_falls) falls" "$(web soft_drop_rows_per_s)" "$(web soft_drop_rows_per_s) rows/s" "≥ 970 rows/s" "from the key-down event to the last row: $(web soft_drop_rows_per_s_from_key) rows/s" ">=" 970
   row "Web page's CPU with K held for 3 s from the first piece, median of $(web soft_drop_cpu_rounds) rounds (renderer and GPU processes)" "$web_drop_pct" "$(f1 "$web_drop_pct") %" "≤ 2 × desktop = $(f1 "$web_drop_limit") %" "desktop game $(f1 "$desktop_drop_pct") % (its X server $(f1 "$desktop_x_pct") %); the browser process besides, which also serves the automation: $(f1 "$(web soft_drop_cpu_browser_percent)") %" "<=" "$web_drop_limit"
   # Choice: the browser's cost of drawing at the game's rhythm is the floor of any page (a frame

@@ -6,6 +6,8 @@ size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
   page_bench.py SITE soft-drop FALLS      rows per second with K held
   page_bench.py SITE soft-drop-cpu SECONDS  the CPU that a held K costs, beside the bare page
   page_bench.py SITE key-to-pixels PRESSES  a key's event to the frame that shows its move
+  page_bench.py SITE first-frame-phone ROUNDS  the first frame on an emulated phone
+  page_bench.py SITE soft-drop-touch FALLS  rows per second with the drop's touch key held, on it
 
 Nothing is added to either page. What is measured is read from outside: the browser's own
 clocks, and the drawing calls the pages make, seen through a wrapper of the canvas API that the
@@ -24,6 +26,7 @@ sys.path[:0] = [os.path.join(TESTS, "web"), os.path.join(TESTS, "pylib")]
 
 import browser  # noqa: E402  the web tests' browser: server, chromedriver, keys, screenshots
 import design  # noqa: E402
+import device  # noqa: E402  the web tests' emulated phone: its viewport, touches, window shots
 import play  # noqa: E402
 from harness import CheckFailed, Harness  # noqa: E402  its processes and their logs
 
@@ -41,6 +44,8 @@ WATCH = """
     return fillRect.call(this, x, y, w, h);
   };
   addEventListener('keydown', (e) => seen.keys.push([e.timeStamp, e.code]), true);
+  // A finger on a touch key, by the key's accessible name.
+  addEventListener('pointerdown', (e) => seen.keys.push([e.timeStamp, 'touch:' + e.target.getAttribute('aria-label')]), true);
   // A frame's callbacks run once its picture is about to be painted: their time, not the
   // frame's nominal start, tells when what was drawn before them reaches the screen.
   const frame = () => {
@@ -94,7 +99,15 @@ class Pages(browser.Browser):
         return self.script("return window.benchSeen")
 
 
-def first_frame(pages, rounds):
+class PhonePages(device.Emulated, Pages):
+    """Both pages on the web tests' emulated phone, upright: 390x844 CSS px at ratio 3, touch."""
+
+    def __init__(self, harness, site, watch=True):
+        super().__init__(harness, site, watch)
+        self.size, self.ratio, self.mobile, self.touch, self.fingers = (390, 844), 3, True, True, {}
+
+
+def first_frame(pages, rounds, prefix="first_frame"):
     urls = {"game": pages.game.url, "bare": pages.bare.url + "bare_page.html"}
     for url in urls.values():  # the browser's own start-up costs count for neither
         pages.load(url)
@@ -109,10 +122,14 @@ def first_frame(pages, rounds):
     if not (shot.well_black() and shot.score_row().strip() == "0"):
         raise CheckFailed("the game's first frame shows no empty well and score row")
     ratios = [g / b for g, b in zip(times["game"], times["bare"])]
-    print(f"first_frame_game_ms {statistics.median(times['game']):.1f}")
-    print(f"first_frame_bare_ms {statistics.median(times['bare']):.1f}")
-    print(f"first_frame_ratio {statistics.median(ratios):.3f}")
-    print(f"first_frame_rounds {rounds}")
+    print(f"{prefix}_game_ms {statistics.median(times['game']):.1f}")
+    print(f"{prefix}_bare_ms {statistics.median(times['bare']):.1f}")
+    print(f"{prefix}_ratio {statistics.median(ratios):.3f}")
+    print(f"{prefix}_rounds {rounds}")
+
+
+def first_frame_phone(pages, rounds):
+    first_frame(pages, rounds, "first_frame_phone")
 
 
 def _rows_by_top(ratio=1):
@@ -120,11 +137,12 @@ def _rows_by_top(ratio=1):
     return {design.device(design.row_edge(y), ratio): y for y in range(1, design.ROWS + 1)}
 
 
-def _falls(seen):
+def _falls(seen, ratio=1, key="KeyK"):
     """Each held K's fall: the times at which the piece's lowest row went one lower, from the
-    kind-coloured fills of the surface after each key-down of K."""
-    rows_by_top = _rows_by_top()
-    downs = [t for t, code in seen["keys"] if code == "KeyK"]
+    kind-coloured fills of the surface (drawn at `ratio`) after each key-down of K (or a finger
+    down on that touch key)."""
+    rows_by_top = _rows_by_top(ratio)
+    downs = [t for t, code in seen["keys"] if code == key]
     falls = []
     for start, end in zip(downs, downs[1:] + [float("inf")]):
         lowest, steps = None, []
@@ -220,6 +238,32 @@ def soft_drop(pages, count):
 
 
 
+def soft_drop_touch(pages, count):
+    # As soft_drop, with a finger held on the drop's touch key of the phone.
+    falls = []
+    while len(falls) < count:
+        pages.load(pages.game.url)
+        pages.tap_start()
+        shot, kind, cells = play.new_piece(pages, {})
+        ratio, stack = shot.ratio, {}
+        for _ in range(6):
+            # Held for 0.2 s, with no screenshot meanwhile: a phone's screenshot holds the page's
+            # timers back by a tenth of a second. A piece falls its 26 rows in 30 ms, and the
+            # next one comes 330 ms after it lands.
+            pages.hold_key("KeyK")
+            time.sleep(0.2)
+            pages.finger_up(0)
+            stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
+            shot, kind, cells = play.new_piece(pages, stack)
+        falls += _falls(pages.seen(), ratio, "touch:drop")
+    steady = [_steady_rows(steps) for _, steps in falls]
+    rows, span = sum(r for r, _ in steady), sum(s for _, s in steady)
+    from_key = sum(len(steps) for _, steps in falls), sum(steps[-1] - start for start, steps in falls)
+    print(f"soft_drop_touch_rows_per_s {1000 * rows / span:.0f}")
+    print(f"soft_drop_touch_rows_per_s_from_key {1000 * from_key[0] / from_key[1]:.0f}")
+    print(f"soft_drop_touch_falls {len(falls)}")
+
+
 def _cpu_with_k_held(pages, seconds):
     """The CPU of each kind of browser process, in percent of a core, while K is held as a
     keyboard holds it: repeating after 660 ms at 25 a second (an X server's defaults)."""
@@ -297,11 +341,14 @@ def key_to_pixels(pages, presses):
 def main():
     site, what, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     figures = {"first-frame": first_frame, "soft-drop": soft_drop, "soft-drop-cpu": soft_drop_cpu,
-               "key-to-pixels": key_to_pixels}
+               "key-to-pixels": key_to_pixels, "first-frame-phone": first_frame_phone,
+               "soft-drop-touch": soft_drop_touch}
+    on_phone = what in ("first-frame-phone", "soft-drop-touch")
     started = time.monotonic()
     with Harness("page_bench") as harness:
         try:
-            with Pages(harness, os.path.abspath(site), watch=what != "soft-drop-cpu") as pages:
+            with (PhonePages if on_phone else Pages)(harness, os.path.abspath(site),
+                                                     watch=what != "soft-drop-cpu") as pages:
                 figures[what](pages, count)
         except Exception:
             traceback.print_exc()

@@ -1,17 +1,17 @@
 """The page on an emulated device: a viewport of any size and ratio set through the DevTools
 protocol (Emulation.setDeviceMetricsOverride, with `mobile` for a phone's or a tablet's browser),
 a touch screen (Emulation.setTouchEmulationEnabled) and real touch events
-(Input.dispatchTouchEvent). Screenshots are cut to the game's window, wherever the page put it,
-and read at the window's own ratio of device pixels to the layout's CSS pixels, so that what
-the tests read from a shot at ratio 1 they read here as well."""
+(Input.dispatchTouchEvent). Screenshots hold the game's window alone, wherever the page put it,
+read at the window's own ratio of device pixels to the layout's CSS pixels, so that what the
+tests read from a shot at ratio 1 they read here as well."""
 
-import math
+import base64
 import os
 import sys
 import time
 
 from browser import MODULES, TOOLS, Page
-from harness import Screenshot, main
+from harness import main
 from shot import Shot
 
 # Where the page put its parts, in CSS pixels of the viewport.
@@ -34,27 +34,9 @@ KEY_NAMES = {"KeyJ": "move left", "KeyL": "move right", "KeyK": "drop", "KeyI": 
              "KeyO": "turn the other way", "KeyP": "pause"}
 
 
-class WindowShot(Shot):
-    """The game's window cut from a screenshot of the viewport: `origin` is its top-left device
-    pixel there, `ratio` its device pixels per CSS pixel of the layout."""
-
-    def __init__(self, full, origin, size, ratio):
-        x0, y0 = origin
-        width, height = size
-        rgb = b"".join(full.rgb[3 * (y * full.width + x0):3 * (y * full.width + x0 + width)]
-                       for y in range(y0, y0 + height))
-        Screenshot.__init__(self, width, height, rgb, full.when)
-        self.ratio, self.full, self.origin = ratio, full, origin
-
-
-class Device(Page):
-    """The page on a device of `size` CSS pixels at `ratio`; `mobile` a phone's or a tablet's
-    browser, `touch` a touch screen."""
-
-    def __init__(self, harness, name, site, size, ratio, mobile=True, touch=True):
-        super().__init__(harness, name, site, ratio)
-        self.size, self.mobile, self.touch = tuple(size), mobile, touch
-        self.fingers = {}
+class Emulated:
+    """What a browser (browser.Browser) on an emulated device adds: set `size`, `ratio`,
+    `mobile` and `touch`, and `fingers` = {}, before it starts."""
 
     def _size_viewport(self):
         self.emulate(self.size, self.ratio)
@@ -78,12 +60,16 @@ class Device(Page):
         return self.parts()["backing"][0] / 792
 
     def shot(self):
-        full = super().shot()
+        """A screenshot of the window alone, in device pixels: a phone's whole viewport is
+        three times as many to read."""
         parts = self.parts()
         left, top, _, _ = parts["surface"]
-        origin = (math.floor(left * self.ratio + 0.5), math.floor(top * self.ratio + 0.5))
-        backing = parts["backing"]
-        self.last = WindowShot(full, origin, backing, backing[0] / 792)
+        width, height = parts["backing"]
+        clip = {"x": left, "y": top, "width": width / self.ratio, "height": height / self.ratio, "scale": 1}
+        before = time.monotonic()
+        data = self.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True, clip=clip)["data"]
+        after = time.monotonic()
+        self.last = Shot(base64.b64decode(data), width / 792, (before + after) / 2)
         return self.last
 
     def key_rect(self, code):
@@ -126,6 +112,37 @@ class Device(Page):
     def hold_key(self, code, finger=0):
         self.finger_down(finger, *self.key_centre(code))
 
+    def named_score(self):
+        """The score as assistive technology reads it from the page: a quick read, where a
+        phone's screenshot is slow."""
+        label = self.script("const s = document.getElementById('score'); return s && s.getAttribute('aria-label')")
+        digits = (label or "").removeprefix("Score:").replace(",", "").strip()
+        return int(digits) if digits.isdigit() else None
+
+    def hold_drop(self, meanwhile=None, timeout=1.0):
+        """Holds the drop's touch key until the piece is down, then lifts the finger: held, the
+        piece falls a row a millisecond and scores each, so the score grows and then stands still;
+        it stands still for 0.1 s at the rest, well inside the 330 ms before the next piece
+        enters. `meanwhile()` runs once the key is down. Returns the score."""
+        start = self.named_score()
+        self.hold_key("KeyK")
+        try:
+            if meanwhile:
+                meanwhile()
+            last, since = start, time.monotonic()
+            deadline = since + timeout
+            while True:
+                score, now = self.named_score(), time.monotonic()
+                if score != last:
+                    last, since = score, now
+                elif last != start and now - since > 0.1:
+                    return last
+                if now > deadline:
+                    self.fail(f"the score went from {start} to {last} while the drop key was held for {timeout} s")
+                time.sleep(0.002)
+        finally:
+            self.finger_up(0)
+
     def tap_start(self, mouse=False):
         """A tap (or a click) on the middle of Start's face; returns when it was made."""
         left, top, width, height = self.script(
@@ -135,6 +152,16 @@ class Device(Page):
         tapped = time.monotonic()
         self.tap(left + width / 2, top + height / 2)
         return tapped
+
+
+class Device(Emulated, Page):
+    """The page on a device of `size` CSS pixels at `ratio`; `mobile` a phone's or a tablet's
+    browser, `touch` a touch screen."""
+
+    def __init__(self, harness, name, site, size, ratio, mobile=True, touch=True):
+        super().__init__(harness, name, site, ratio)
+        self.size, self.mobile, self.touch = tuple(size), mobile, touch
+        self.fingers = {}
 
 
 def run(test, name, size=None, ratio=1, mobile=True, touch=True):

@@ -84,11 +84,8 @@ def test(page):
     shot, piece = gravity_row(page, stack)
     score, rest = shot.score(), play.landing(piece[1], stack)
     page.check(score is not None, f"the score row reads {shot.score_row()!r}", shot)
-    page.hold_key("KeyK")
-    try:
-        shot = at_rest(page, stack, kind, rest, 0.5)
-    finally:
-        page.finger_up(0)
+    page.hold_drop()
+    at_rest(page, stack, kind, rest, 0.5)
     rows = min(y for _, y in piece[1]) - min(y for _, y in rest)
     expected = score + POINTS_SOFT * rows
     page.wait_for(f"a score of {expected} after {rows} rows of a held drop from {score}",
@@ -98,16 +95,12 @@ def test(page):
     # J tapped by a second finger while the first holds the drop.
     for attempt in range(1, ATTEMPTS + 1):
         shot, kind, cells = play.new_piece(page, stack)
-        page.hold_key("KeyK", finger=0)
-        page.tap_key("KeyJ", finger=1)
-        try:
-            moved = play.landing({(x - 1, y) for x, y in cells}, stack)
-            straight = play.landing(cells, stack)
-            shot, where = page.wait_for("the piece at rest, held down", lambda sh: (
-                "moved" if all(sh.cell(*c) == kind for c in moved) else
-                "straight" if all(sh.cell(*c) == kind for c in straight) else None), 0.5, seen=play.show_changes(stack))
-        finally:
-            page.finger_up(0)
+        moved = play.landing({(x - 1, y) for x, y in cells}, stack)
+        straight = play.landing(cells, stack)
+        page.hold_drop(meanwhile=lambda: page.tap_key("KeyJ", finger=1))
+        shot, where = page.wait_for("the piece at rest, held down", lambda sh: (
+            "moved" if all(sh.cell(*c) == kind for c in moved) else
+            "straight" if all(sh.cell(*c) == kind for c in straight) else None), 0.5, seen=play.show_changes(stack))
         stack = {**stack, **{c: kind for c in (moved if where == "moved" else straight)}}
         if where == "moved":
             break
@@ -133,11 +126,8 @@ def test(page):
                        f"{points} points, not {POINTS_GRAVITY}: the soft drop went on", shot)
         page.finger_up(0)
         rest = play.landing(falling_piece(page.shot(), stack)[1], stack)
-        page.hold_key("KeyK")
-        try:
-            shot = at_rest(page, stack, kind, rest, 0.5)
-        finally:
-            page.finger_up(0)
+        page.hold_drop()
+        at_rest(page, stack, kind, rest, 0.5)
         stack = {**stack, **{c: kind for c in rest}}
         if in_air:
             break

@@ -27,12 +27,9 @@ def test(page):
     for _ in range(2):
         shot, kind, cells = play.new_piece(page, stack)
         rest = play.landing(cells, stack)
-        page.hold_key("KeyK")
-        try:
-            page.wait_for("the piece at rest", lambda sh: all(sh.cell(*c) == kind for c in rest), 0.5,
-                          seen=play.show_changes(stack))
-        finally:
-            page.finger_up(0)
+        page.hold_drop()
+        page.wait_for("the piece at rest", lambda sh: all(sh.cell(*c) == kind for c in rest), 0.5,
+                      seen=play.show_changes(stack))
         stack = {**stack, **{c: kind for c in rest}}
     shot, kind, cells = play.new_piece(page, stack)
     for size, ratio, keys_at, what in TURNS:

@@ -109,6 +109,7 @@ var TouchKeys = {
       });
     }
     key.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    key.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
   },
 
   // docs/decisions.md, 10: keys held while the page loses the keyboard or is hidden count as

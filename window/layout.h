@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kelmora_version.h"
 #include "window/colour_word.h"
+#include "window/kelmora_version.h"
 
 namespace kelmora {
 

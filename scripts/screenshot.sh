@@ -2,7 +2,8 @@
 # Makes docs/kelmora.png, the README's picture: the built game on an X server of its own (Xvfb),
 # a few pieces dropped with real keys (xdotool), its window read back with ImageMagick's import.
 #   scripts/screenshot.sh [GAME [OUT.png]]    (default: build/kelmora and docs/kelmora.png)
-# The pieces come from the clock, so every run gives another picture of the same window.
+# The pieces come from the clock, so every run gives another picture of the same window. It needs
+# what the test command installs (Xvfb, xdotool, ImageMagick) and a built game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-${KELMORA_BUILD:-build}/kelmora}
@@ -39,4 +40,6 @@ for keys in "j j j" "l l l" "i j" "o l l" "" "i l l l"; do
 done
 sleep 1.2   # the next piece a row into the well
 import -window "$window" -strip "$out"
-echo "wrote $out"
+size=$(identify -format '%wx%h' "$out")
+[[ $size == 792x566 ]] || { echo "screenshot.sh: the picture is $size, not the window's 792x566" >&2; exit 1; }
+echo "wrote $out ($size)"

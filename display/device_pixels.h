@@ -1,6 +1,6 @@
 #pragma once
-// Twips to device pixels, the one rule of both windows (the Qt window and the web page), so that
-// their fills and walls land on the same pixels at every ratio.
+// Twips to device pixels, the one rule of the two windows that draw pixels (the Qt window and the
+// web page), so that their fills and walls land on the same pixels at every ratio.
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,9 @@ inline std::int32_t ToDevice(float twips, double ratio) {
 }
 
 // Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
-// its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly the
-// two device pixels of its logical pixel; at 1.5 it is two pixels wide and still meets the well's
-// fills without covering any of them.
+// its one logical pixel ends, on the well's side for the walls (docs/decisions.md, 11). At ratio 2
+// it covers exactly the two device pixels of its logical pixel; at 1.5 it is two pixels wide and
+// still meets the well's fills without covering any of them.
 inline std::int32_t LineWidth(double ratio) { return std::max<std::int32_t>(1, std::lround(ratio)); }
 
 // Below ratio 1 (a page that shrinks the window to fit) a design pixel is less than a device

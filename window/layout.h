@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kelmora_version.h"
 #include "window/colour_word.h"
+#include "window/kelmora_version.h"
 
 namespace kelmora {
 
@@ -60,7 +60,7 @@ struct LabelLayout {
 inline constexpr std::string_view kLabelFontFamily = "Arial";
 inline constexpr double kLabelFontPoints = 20.25;
 
-// Every label of the window. Both windows make their labels from this table, so a new label
+// Every label of the window. Every window makes its labels from this table, so a new label
 // is a row here (and its id above) and the code that writes it.
 // One row per label, as the design lists them.
 // clang-format off

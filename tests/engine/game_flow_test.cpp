@@ -178,8 +178,8 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
     EXPECT_FALSE(game.form.SpawnPending);
 }
 
-// Decision 8: a spawn cell that holds a settled cell ends the game and nothing is overwritten.
-// The cells are those the lock's test (row 25, columns 3..6) does not see.
+// docs/decisions.md, 8: a spawn cell that holds a settled cell ends the game and nothing is
+// overwritten. The cells are those the lock's test (row 25, columns 3..6) does not see.
 TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
     struct SpawnCase {
         const char* name;

@@ -83,24 +83,29 @@ class Emulated:
         left, top, width, height = self.key_rect(code)
         return left + width / 2, top + height / 2
 
-    # Touch: each call gives the browser every finger still down, as a touch screen does.
+    # Touch: a start or a move gives the browser every finger down, an end the fingers lifted.
 
-    def _touch(self, kind):
+    def _touch(self, kind, fingers):
         points = [{"x": x, "y": y, "id": finger, "radiusX": 4, "radiusY": 4, "force": 1}
-                  for finger, (x, y) in sorted(self.fingers.items())]
+                  for finger, (x, y) in sorted(fingers.items())]
         self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     def finger_down(self, finger, x, y):
         self.fingers[finger] = (x, y)
-        self._touch("touchStart")
+        self._touch("touchStart", self.fingers)
+
+    def fingers_down(self, points):
+        """Several fingers down in one event, {finger: (x, y)}: the browser sends their
+        pointerdowns one by one, in the fingers' order."""
+        self.fingers.update(points)
+        self._touch("touchStart", self.fingers)
 
     def finger_move(self, finger, x, y):
         self.fingers[finger] = (x, y)
-        self._touch("touchMove")
+        self._touch("touchMove", self.fingers)
 
     def finger_up(self, finger):
-        del self.fingers[finger]
-        self._touch("touchEnd")
+        self._touch("touchEnd", {finger: self.fingers.pop(finger)})
 
     def tap(self, x, y, finger=0):
         self.finger_down(finger, x, y)
@@ -119,16 +124,21 @@ class Emulated:
         digits = (label or "").removeprefix("Score:").replace(",", "").strip()
         return int(digits) if digits.isdigit() else None
 
-    def hold_drop(self, meanwhile=None, timeout=1.0):
+    def hold_drop(self, tap=None, timeout=1.0):
         """Holds the drop's touch key until the piece is down, then lifts the finger: held, the
         piece falls a row a millisecond and scores each, so the score grows and then stands still;
         it stands still for 0.1 s at the rest, well inside the 330 ms before the next piece
-        enters. `meanwhile()` runs once the key is down. Returns the score."""
+        enters. With `tap`, the key of that code is tapped by a second finger while the drop is
+        held: down in the same event, just after the first, as the fall takes only 30 ms.
+        Returns the score."""
         start = self.named_score()
-        self.hold_key("KeyK")
+        points = {0: self.key_centre("KeyK")}
+        if tap:
+            points[1] = self.key_centre(tap)
+        self.fingers_down(points)
         try:
-            if meanwhile:
-                meanwhile()
+            if tap:
+                self.finger_up(1)
             last, since = start, time.monotonic()
             deadline = since + timeout
             while True:

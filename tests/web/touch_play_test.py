@@ -97,7 +97,7 @@ def test(page):
         shot, kind, cells = play.new_piece(page, stack)
         moved = play.landing({(x - 1, y) for x, y in cells}, stack)
         straight = play.landing(cells, stack)
-        page.hold_drop(meanwhile=lambda: page.tap_key("KeyJ", finger=1))
+        page.hold_drop(tap="KeyJ")
         shot, where = page.wait_for("the piece at rest, held down", lambda sh: (
             "moved" if all(sh.cell(*c) == kind for c in moved) else
             "straight" if all(sh.cell(*c) == kind for c in straight) else None), 0.5, seen=play.show_changes(stack))
@@ -107,32 +107,29 @@ def test(page):
         page.check(attempt < ATTEMPTS, f"in {ATTEMPTS} pieces the tap of J never moved a piece held down")
     print(f"J tapped while the drop was held: the piece moved a column, at attempt {attempt}")
 
-    # A finger that slides off the drop key lets it go: the piece falls on by gravity, two points
-    # a row.
-    for attempt in range(1, ATTEMPTS + 1):
+    # A finger that slides off the drop key lets it go, and stays down off it: the piece falls on
+    # by gravity, two points a row, or, when it was down before the finger slid, the next one
+    # does. A drop still held would score ten a row, and its repeats would plunge the piece.
+    shot, kind, cells = play.new_piece(page, stack)
+    x, y = page.key_centre("KeyK")
+    left, top, width, height = page.key_rect("KeyK")
+    page.finger_down(0, x, y)
+    page.finger_move(0, x, top - 40)  # up, off the key, onto the page beside the window
+    away = page.shot()
+    in_air = bool(falling_piece(away, stack)) and play.falling_moves(away, stack)
+    if not in_air:  # down already: it lies where it entered, straight below
+        stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
         shot, kind, cells = play.new_piece(page, stack)
-        x, y = page.key_centre("KeyK")
-        left, top, width, height = page.key_rect("KeyK")
-        page.finger_down(0, x, y)
-        page.finger_move(0, x, top - 40)  # up, off the key, onto the page beside the window
-        away = page.shot()
-        piece = falling_piece(away, stack)
-        in_air = bool(piece) and play.falling_moves(away, stack)
-        if in_air:
-            base, _ = gravity_row(page, stack)
-            shot, _ = gravity_row(page, stack)
-            points = (shot.score() or 0) - (base.score() or 0)
-            page.check(points == POINTS_GRAVITY, f"after the finger slid off the drop key a row of gravity scored "
-                       f"{points} points, not {POINTS_GRAVITY}: the soft drop went on", shot)
-        page.finger_up(0)
-        rest = play.landing(falling_piece(page.shot(), stack)[1], stack)
-        page.hold_drop()
-        at_rest(page, stack, kind, rest, 0.5)
-        stack = {**stack, **{c: kind for c in rest}}
-        if in_air:
-            break
-        page.check(attempt < ATTEMPTS, f"in {ATTEMPTS} pieces the finger never slid off before the piece landed")
-    print(f"the finger slid off the drop key: the soft drop ended, at attempt {attempt}")
+    base, _ = gravity_row(page, stack)
+    shot, piece = gravity_row(page, stack)
+    points = (shot.score() or 0) - (base.score() or 0)
+    page.check(points == POINTS_GRAVITY, f"with the finger slid off the drop key a row of gravity scored {points} "
+               f"points, not {POINTS_GRAVITY}: the soft drop went on", shot)
+    page.finger_up(0)
+    rest = play.landing(piece[1], stack)
+    page.hold_drop()
+    at_rest(page, stack, kind, rest, 0.5)
+    print("the finger slid off the drop key: the soft drop ended, for " + ("that piece" if in_air else "the next"))
     page.check(page.script("return window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1"),
                "the touches scrolled or zoomed the page")
 

@@ -69,11 +69,16 @@ var Kelmora = {
     style.width = width * s + 'px';
     style.height = height * s + 'px';
     if (element.dataset.fontPixels) style.fontSize = element.dataset.fontPixels * s + 'px';
-    if (element === Kelmora.button) Kelmora.startTarget();
+    if (element !== Kelmora.button) return;
+    // The browser's own size for a button's text, at full scale.
+    style.fontSize = s === 1 ? '' : 13.3333 * s + 'px';
+    if (Kelmora.live) Kelmora.startTarget();
   },
 
   // Start is tapped as it is clicked: its target is at least 48 CSS pixels each way, around its
   // drawn face, and kept inside the client area, where a target beyond it would be cut off.
+  // Placed once the first picture is made: reading the button's border lays the page out, which
+  // then costs the first frame nothing more.
   startTarget: function () {
     const button = Kelmora.button, style = button.style, s = Kelmora.scale;
     const left = parseFloat(style.left), top = parseFloat(style.top);
@@ -87,8 +92,6 @@ var Kelmora = {
     style.setProperty('--target-top', y - top - button.clientTop + 'px');
     style.setProperty('--target-width', targetWidth + 'px');
     style.setProperty('--target-height', targetHeight + 'px');
-    // The browser's own size for a button's text, at full scale.
-    style.fontSize = s === 1 ? '' : 13.3333 * s + 'px';
   },
 
   // Device pixels per CSS pixel of the layout: the surface is drawn at this ratio.
@@ -205,6 +208,7 @@ var Kelmora = {
 
   ready: function () {
     Kelmora.live = true;
+    Kelmora.startTarget();
     document.documentElement.dataset.state = 'ready';
   },
 

@@ -10,7 +10,7 @@ harness.Watch), and key_down(code) and key_up(code) with keys named by their Key
 import time
 
 from game_design import COLUMNS, PLACEMENTS, ROWS
-from pieces import falling_piece, offset_from, show_changes  # noqa: F401  show_changes for the tests
+from pieces import falling_piece, offset_from, settled, show_changes  # noqa: F401  show_changes for the tests
 
 
 def piece_at(stack, placement, dx=None):
@@ -53,13 +53,21 @@ def drop(window, landed, timeout=2.0):
 
 
 def drop_in_place(window, stack):
-    """Drops the falling piece where it stands: holds K until the piece over the stack can fall
-    no further and stands still in two shots; returns (that shot, the stack with the piece in
-    it). A shot that shows the piece at rest and the next piece already entered ends it too,
-    as a slow screenshot may not catch the moment between."""
-    last, result = [None], []
+    """Drops the falling piece where it stands: holds K until it rests, and returns (that shot,
+    the stack with the piece in it). The piece rests when it can fall no further over the stack
+    and stands still in two shots; a shot that shows it at rest and the next piece already
+    entered ends the drop too, as a slow screenshot may miss the moment between. When it fills
+    rows, the drop ends on the first shot after their grey second: the stack is what that shot
+    shows."""
+    last, result, cleared = [None], [], [False]
 
     def rested(shot):
+        if any(code == 8 for code in shot.cells().values()):
+            cleared[0] = True
+            return False
+        if cleared[0]:
+            result.append(settled(shot))
+            return True
         piece = falling_piece(shot, stack)
         seen, last[0] = last[0], (shot.when, piece, piece and not falling_moves(shot, stack))
         if not seen or not seen[1] or not seen[2]:

@@ -27,10 +27,7 @@ namespace {
 QRect ToQRect(const DeviceRect& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
-QRect DeviceBox(const Box& box, qreal ratio) {
-    return QRect(QPoint(ToDevice(std::min(box.x1, box.x2), ratio), ToDevice(std::min(box.y1, box.y2), ratio)),
-                 QPoint(ToDevice(std::max(box.x1, box.x2), ratio) - 1, ToDevice(std::max(box.y1, box.y2), ratio) - 1));
-}
+QRect DeviceBox(const Box& box, qreal ratio) { return ToQRect(ToDeviceRect(box.x1, box.y1, box.x2, box.y2, ratio)); }
 
 // The rectangle scaled by the factor, to whole pixels that cover it all.
 QRect Outward(const QRect& rect, qreal factor) {
@@ -188,7 +185,7 @@ QImage QtGameWindow::SurfaceImage() const {
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {
     const std::int32_t code = GameKeyCode(*event);
-    m_keysDown.set(static_cast<std::size_t>(code));
+    m_heldKeys.Press(code);
     m_form.Form_KeyDown(code);
 }
 
@@ -197,8 +194,7 @@ void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
     // repeated key-downs and one key-up at the real release.
     if (event->isAutoRepeat()) return;
     const std::int32_t code = GameKeyCode(*event);
-    m_keysDown.reset(static_cast<std::size_t>(code));
-    m_form.Form_KeyUp(code);
+    if (m_heldKeys.Release(code)) m_form.Form_KeyUp(code);
 }
 
 void QtGameWindow::changeEvent(QEvent* event) {
@@ -215,15 +211,7 @@ void QtGameWindow::hideEvent(QHideEvent* event) {
 }
 
 void QtGameWindow::ReleaseHeldKeys() {
-    // Choice (decision 10): once the keyboard goes to another window, or this one is hidden or
-    // minimised, the real release of a held key goes elsewhere. Without it a held soft drop
-    // would stay on for good, so the release is given here.
-    if (m_keysDown.none()) return;
-    for (std::size_t code = 0; code < m_keysDown.size(); ++code) {
-        if (!m_keysDown.test(code)) continue;
-        m_keysDown.reset(code);
-        m_form.Form_KeyUp(static_cast<std::int32_t>(code));
-    }
+    m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
 }
 
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -69,7 +69,7 @@ class Emulated:
         before = time.monotonic()
         data = self.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True, clip=clip)["data"]
         after = time.monotonic()
-        self.last = Shot(base64.b64decode(data), width / 792, (before + after) / 2)
+        self.last = Shot.from_png(base64.b64decode(data), width / 792, (before + after) / 2)
         return self.last
 
     def key_rect(self, code):

@@ -7,7 +7,7 @@ in device pixels); the labels' font at 27 px times the scale; Start's touch targ
 the window, where the pointer is coarse, and none on a desktop with a mouse until a first
 touch."""
 
-import design
+import game_design
 import page_layout
 import play
 from device import KEY_NAMES, run
@@ -122,8 +122,8 @@ def check_fit(page, what, keys_at, idle=True):
     if not idle:
         return parts, shot
     page.check(shot.well_black(), f"{what}: the well is not all black: {page_layout.well_faults(shot)[:3]}", shot)
-    page.check(shot.score_row() == design.score_row_text(0), f"{what}: the score row reads {shot.score_row()!r}", shot)
-    page.check(page_layout.start_shown(shot), f"{what}: no Start button", shot)
+    page.check(shot.score_row() == game_design.score_row_text(0), f"{what}: the score row reads {shot.score_row()!r}", shot)
+    page.check(shot.start_visible(), f"{what}: no Start button", shot)
     return parts, shot
 
 

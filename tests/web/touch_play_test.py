@@ -5,7 +5,6 @@ tapped; a held key repeating to the wall; the pause key; a held drop that reache
 scores as a soft drop; J tapped by a second finger while the drop is held; a finger slid off the
 drop key, which ends the soft drop."""
 
-import design
 import play
 from game_design import SPAWN, TURNED_I, TURNED_O
 from device import run

@@ -1,27 +1,30 @@
 // The page side of the web window (display/web/web_game_window.cpp): it paints what the C++
 // window tells it to and queues the player's input for it, and decides nothing of the game.
+// Every call the game makes into the page is one method of `Kelmora` below, reached through a
+// one-line forward in display/web/page_calls.cpp.
 // It runs before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
 // is there to say so when that script cannot be loaded.
 
 var Kelmora = {
-  // The kinds of input, as PageInput in page_calls.h.
-  KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5,
+  // The kinds of input, as PageInput in display/web/page_calls.h.
+  INPUT: {NONE: 0, KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5},
 
   client: document.getElementById('client'),
   surface: null,
   labels: [],
   button: null,
   score: null,
-  input: [],
+  input: [], // {kind, key}, oldest first
+  lastTakenKey: 0,
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
   timeout: 0,
   lastColour: -1,
   // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
-  // CLIENT_WIDTH x CLIENT_HEIGHT times `scale` CSS pixels, and drawn at `surfaceRatio()`
-  // device pixels per CSS pixel of the layout, one canvas pixel to a device pixel.
-  CLIENT_WIDTH: 792, CLIENT_HEIGHT: 566,
+  // clientWidth x clientHeight times `scale` CSS pixels, and drawn at `surfaceRatio()` device
+  // pixels per CSS pixel of the layout, one canvas pixel to a device pixel.
+  clientWidth: 792, clientHeight: 566, // the layout's, until the game gives them
   scale: 1,
   drawnRatio: 0, // the surface ratio of the surface the game last made
   surfacePending: false, // a new surface is asked for and not yet made
@@ -30,6 +33,13 @@ var Kelmora = {
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
+  },
+
+  // The layout's size of the client area, in CSS pixels at full scale.
+  sizeClient: function (width, height) {
+    Kelmora.clientWidth = width;
+    Kelmora.clientHeight = height;
+    Kelmora.fit();
   },
 
   createSurface: function (width, height, colour) {
@@ -46,6 +56,8 @@ var Kelmora = {
     Kelmora.fill(0, 0, width, height, colour);
   },
 
+  // The last step of a fill of the game (WebGameWindow::Fill, then kelmora_surface_fill): the
+  // canvas shows it in the browser's next frame.
   fill: function (left, top, width, height, colour) {
     const surface = Kelmora.surface;
     if (colour !== Kelmora.lastColour) {
@@ -53,6 +65,12 @@ var Kelmora = {
       Kelmora.lastColour = colour;
     }
     surface.fillRect(left, top, width, height); // whole device pixels: no edge is blended
+  },
+
+  // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
+  // (left, top) of the surface.
+  picture: function (left, top, bytes, width, height) {
+    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
   },
 
   // Places an element of the client area by the layout's CSS pixels, at the window's scale.
@@ -83,7 +101,7 @@ var Kelmora = {
     const button = Kelmora.button, style = button.style, s = Kelmora.scale;
     const left = parseFloat(style.left), top = parseFloat(style.top);
     const width = parseFloat(style.width), height = parseFloat(style.height);
-    const clientWidth = Kelmora.CLIENT_WIDTH * s, clientHeight = Kelmora.CLIENT_HEIGHT * s;
+    const clientWidth = Kelmora.clientWidth * s, clientHeight = Kelmora.clientHeight * s;
     const targetWidth = Math.max(width, 48), targetHeight = Math.max(height, 48);
     const x = Math.min(Math.max(left + (width - targetWidth) / 2, 0), clientWidth - targetWidth);
     const y = Math.min(Math.max(top + (height - targetHeight) / 2, 0), clientHeight - targetHeight);
@@ -117,12 +135,12 @@ var Kelmora = {
     const band = keys ? keys.band() : 0;
     const spaceWidth = upright ? viewWidth : viewWidth - 2 * band;
     const spaceHeight = upright ? viewHeight - band : viewHeight;
-    const s = Math.max(0.01, Math.min(1, spaceWidth / Kelmora.CLIENT_WIDTH, spaceHeight / Kelmora.CLIENT_HEIGHT));
+    const s = Math.max(0.01, Math.min(1, spaceWidth / Kelmora.clientWidth, spaceHeight / Kelmora.clientHeight));
     const rescaled = s !== Kelmora.scale;
     Kelmora.scale = s;
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(Kelmora.CLIENT_WIDTH * s * ratio) / ratio;
-    const height = Math.round(Kelmora.CLIENT_HEIGHT * s * ratio) / ratio;
+    const width = Math.round(Kelmora.clientWidth * s * ratio) / ratio;
+    const height = Math.round(Kelmora.clientHeight * s * ratio) / ratio;
     const left = Kelmora.snap((upright ? 0 : band) + (spaceWidth - width) / 2);
     const top = Kelmora.snap((spaceHeight - height) / 2);
     const style = Kelmora.client.style;
@@ -141,7 +159,7 @@ var Kelmora = {
   newSurface: function () {
     if (!Kelmora.live || Kelmora.surfacePending) return;
     Kelmora.surfacePending = true;
-    Kelmora.post(Kelmora.NEW_SURFACE, 0);
+    Kelmora.post(Kelmora.INPUT.NEW_SURFACE, 0);
   },
 
   createLabel: function (index, id, left, top, width, height, alignRight, fontPixels, fontFamily) {
@@ -155,6 +173,16 @@ var Kelmora = {
     Kelmora.labels[index] = label;
   },
 
+  labelCaption: function (index, text) {
+    Kelmora.labels[index].textContent = text;
+  },
+
+  labelColours: function (index, back, fore) {
+    const style = Kelmora.labels[index].style;
+    style.backgroundColor = Kelmora.css(back);
+    style.color = Kelmora.css(fore);
+  },
+
   createButton: function (left, top, width, height, caption) {
     const button = document.createElement('button');
     button.id = 'cmdStart';
@@ -166,10 +194,14 @@ var Kelmora = {
     button.addEventListener('mousedown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () {
       button.blur();
-      Kelmora.post(Kelmora.START_CLICK, 0);
+      Kelmora.post(Kelmora.INPUT.START_CLICK, 0);
     });
     Kelmora.button = button;
     Kelmora.place(button, left, top, width, height);
+  },
+
+  showButton: function (visible) {
+    Kelmora.button.hidden = !visible;
   },
 
   // The digits are pixels of the surface: a screen reader finds the score on this element, which
@@ -187,15 +219,30 @@ var Kelmora = {
     Kelmora.score.setAttribute('aria-label', text === '' ? 'Score' : 'Score: ' + text);
   },
 
-  // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
-  // (left, top) of the surface.
-  picture: function (left, top, bytes, width, height) {
-    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
+  // The player's input, queued for the game. Next: kelmora_deliver (display/web/page_calls.cpp),
+  // unless the game sleeps in a lock's second: then the input waits in the queue.
+  post: function (kind, key) {
+    Kelmora.input.push({kind: kind, key: key});
+    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
   },
 
-  post: function (kind, code) {
-    Kelmora.input.push((kind << 16) | code);
-    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
+  inputCount: function () {
+    return Kelmora.input.length;
+  },
+
+  takeInput: function () {
+    const input = Kelmora.input.shift();
+    if (input === undefined) return Kelmora.INPUT.NONE;
+    Kelmora.lastTakenKey = input.key;
+    return input.kind;
+  },
+
+  takenKey: function () {
+    return Kelmora.lastTakenKey;
+  },
+
+  holdInput: function (held) {
+    Kelmora.held = held !== 0;
   },
 
   wakeAfter: function (delayMs) {
@@ -204,6 +251,11 @@ var Kelmora = {
       Kelmora.timeout = 0;
       Module._kelmora_wake();
     }, delayMs);
+  },
+
+  timeOfDay: function () {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
   },
 
   ready: function () {
@@ -238,27 +290,27 @@ var Kelmora = {
       Kelmora.fit();
       Kelmora.newSurface(); // also at the same surface ratio: its CSS size is another
       Kelmora.watchRatio();
-window.addEventListener('resize', Kelmora.fit);
-Kelmora.fit();
     }, {once: true});
   },
 };
 
+// A key press starts here. Next: Kelmora.post, above.
 window.addEventListener('keydown', function (e) {
   const code = Kelmora.letter(e);
   // Choice: with Ctrl, Alt or Meta a letter is the browser's shortcut, not the game's key.
   if (code === 0 || e.ctrlKey || e.altKey || e.metaKey) return;
   e.preventDefault();
-  Kelmora.post(Kelmora.KEY_DOWN, code);
+  Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
 });
 window.addEventListener('keyup', function (e) {
   const code = Kelmora.letter(e);
-  if (code !== 0) Kelmora.post(Kelmora.KEY_UP, code);
+  if (code !== 0) Kelmora.post(Kelmora.INPUT.KEY_UP, code);
 });
-// Decision 10: a key held while the page loses the keyboard or is hidden counts as released.
-window.addEventListener('blur', function () { Kelmora.post(Kelmora.RELEASE_KEYS, 0); });
+// A key held while the page loses the keyboard or is hidden counts as released
+// (docs/decisions.md, 10).
+window.addEventListener('blur', function () { Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0); });
 document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.RELEASE_KEYS, 0);
+  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0);
 });
 // A canvas whose backing store the browser dropped comes back blank.
 document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);

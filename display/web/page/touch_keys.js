@@ -82,7 +82,7 @@ var TouchKeys = {
       clearTimeout(repeat);
       clearInterval(repeat);
       key.classList.remove('down');
-      Kelmora.post(Kelmora.KEY_UP, code);
+      Kelmora.post(Kelmora.INPUT.KEY_UP, code);
     };
     key.release = release;
     key.addEventListener('pointerdown', function (e) {
@@ -91,10 +91,10 @@ var TouchKeys = {
       pointer = e.pointerId;
       key.setPointerCapture(e.pointerId);
       key.classList.add('down');
-      Kelmora.post(Kelmora.KEY_DOWN, code);
+      Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
       if (!key.dataset.repeats) return;
       repeat = setTimeout(function () {
-        repeat = setInterval(function () { Kelmora.post(Kelmora.KEY_DOWN, code); }, TouchKeys.REPEAT_INTERVAL_MS);
+        repeat = setInterval(function () { Kelmora.post(Kelmora.INPUT.KEY_DOWN, code); }, TouchKeys.REPEAT_INTERVAL_MS);
       }, TouchKeys.REPEAT_DELAY_MS);
     });
     // Captured, the pointer stays the key's wherever it goes: off the key, it lets the key go.

@@ -103,12 +103,17 @@ TEST(WebWalls, EndWhereTheirDesignPixelEndsAndAreRoundRatioWide) {
     // Line1 is the design's pixel column 279, Line2 column 497, Line3 pixel row 553; the walls
     // run from 1080 down to 8295 twips.
     const Case cases[] = {
-        {1, 0, {279, 72, 280, 554}},    {2, 0, {558, 144, 560, 1108}},  {1.5, 0, {418, 108, 420, 831}},
-        {1, 2, {279, 553, 498, 554}},   {2, 2, {558, 1106, 996, 1108}}, {1.5, 2, {419, 829, 747, 831}},
+        {1, 0, {279, 72, 280, 554}},
+        {2, 0, {558, 144, 560, 1108}},
+        {1.5, 0, {418, 108, 420, 831}},
+        {1, 2, {279, 553, 498, 554}},
+        {2, 2, {558, 1106, 996, 1108}},
+        {1.5, 2, {419, 829, 747, 831}},
         {1.25, 1, {622, 90, 623, 693}},
         // Below ratio 1 the floor (a page's window at 328/792) and the right wall (0.3) would
         // round into the well's last row and column: they start at its edge.
-        {328.0 / 792, 2, {116, 229, 206, 230}}, {0.3, 1, {149, 22, 150, 166}},
+        {328.0 / 792, 2, {116, 229, 206, 230}},
+        {0.3, 1, {149, 22, 150, 166}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", line " << c.line + 1);

@@ -7,10 +7,13 @@ in device pixels); the labels' font at 27 px times the scale; Start's touch targ
 the window, where the pointer is coarse, and none on a desktop with a mouse until a first
 touch."""
 
+import base64
+
 import game_design
 import page_layout
 import play
 from device import KEY_NAMES, run
+from shot import Shot
 
 GAP = 8  # CSS pixels: the room the page may leave between the window and the keys
 
@@ -34,6 +37,16 @@ for (let x = x0 - 60; x <= x0 + 60; x += 0.5) if (hits(x, y0)) across += 0.5;
 for (let y = y0 - 60; y <= y0 + 60; y += 0.5) if (hits(x0, y)) down += 0.5;
 return [across, down, [r.left, r.top, r.width, r.height], getComputedStyle(document.getElementById('lblNext')).fontSize];
 """
+
+
+def marked(page, rect):
+    """Light pixels inside a touch key, within its border: its mark."""
+    left, top, width, height = rect
+    inset = 8
+    data = page.cdp("Page.captureScreenshot", format="png", clip={
+        "x": left + inset, "y": top + inset, "width": width - 2 * inset, "height": height - 2 * inset, "scale": 1})["data"]
+    shot = Shot.from_png(base64.b64decode(data), page.ratio, 0)
+    return shot.light_pixels((0, 0, shot.width, shot.height)) >= 40 * page.ratio ** 2
 
 
 def overlap(a, b):
@@ -77,9 +90,9 @@ def check_fit(page, what, keys_at, idle=True):
     else:
         names = sorted(name for name, _, _ in keys)
         page.check(names == sorted(KEY_NAMES.values()), f"{what}: the touch keys are named {names}")
-        for name, mark, rect in keys:
+        for name, _, rect in keys:
             page.check(rect[2] >= 48 and rect[3] >= 48, f"{what}: the key {name!r} is {rect[2]}x{rect[3]} CSS px")
-            page.check(mark.strip() != "", f"{what}: the key {name!r} shows no mark")
+            page.check(marked(page, rect), f"{what}: the key {name!r} at {rect} shows no mark")
             page.check(rect[0] >= 0 and rect[1] >= 0 and rect[0] + rect[2] <= width and rect[1] + rect[3] <= height,
                        f"{what}: the key {name!r} at {rect} is not whole in the viewport")
             page.check(not overlap(rect, parts["surface"]), f"{what}: the key {name!r} at {rect} is over the window")

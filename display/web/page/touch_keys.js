@@ -12,10 +12,16 @@ var TouchKeys = {
   REPEAT_INTERVAL_MS: 40,
 
   // Two groups of three, for the two thumbs: each a row of two above one key in the middle.
-  // [letter, name for assistive technology, mark, repeats].
+  // [letter, name for assistive technology, mark, repeats]. The marks are drawn, in a box of 24
+  // units: filled paths, and stroked ones after a '|'. Choice: not the symbols of a font, whose
+  // lookup among the fallback fonts cost the first frame a fifth on a phone.
   GROUPS: [
-    [['J', 'move left', '\u25C0', true], ['L', 'move right', '\u25B6', true], ['K', 'drop', '\u25BC', true]],
-    [['I', 'turn', '\u21BA', true], ['O', 'turn the other way', '\u21BB', true], ['P', 'pause', '\u275A\u275A', false]],
+    [['J', 'move left', 'M15 5L7 12L15 19Z', true], ['L', 'move right', 'M9 5L17 12L9 19Z', true],
+     ['K', 'drop', 'M5 9L12 17L19 9Z', true]],
+    // I turns the piece anticlockwise, O clockwise.
+    [['I', 'turn', 'M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12', true],
+     ['O', 'turn the other way', 'M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12', true],
+     ['P', 'pause', 'M7 6h3.5v12H7zM13.5 6H17v12h-3.5z', false]],
   ],
 
   shown: false,
@@ -32,7 +38,7 @@ var TouchKeys = {
         key.type = 'button';
         key.className = 'touchKey';
         key.tabIndex = -1; // the game's keys belong to the page, as Start's do
-        key.textContent = mark;
+        key.appendChild(TouchKeys.picture(mark));
         key.setAttribute('aria-label', name);
         key.dataset.code = letter.charCodeAt(0);
         key.dataset.repeats = repeats ? '1' : '';
@@ -43,6 +49,26 @@ var TouchKeys = {
     }
     document.body.appendChild(box);
     TouchKeys.box = box;
+  },
+
+  picture: function (mark) {
+    const svg = 'http://www.w3.org/2000/svg';
+    const picture = document.createElementNS(svg, 'svg');
+    picture.setAttribute('viewBox', '0 0 24 24');
+    picture.setAttribute('aria-hidden', 'true');
+    const [filled, stroked] = mark.split('|');
+    for (const [d, fill] of [[filled, true], [stroked, false]]) {
+      if (!d) continue;
+      const path = document.createElementNS(svg, 'path');
+      path.setAttribute('d', d);
+      path.setAttribute('fill', fill ? 'currentColor' : 'none');
+      if (!fill) {
+        path.setAttribute('stroke', 'currentColor');
+        path.setAttribute('stroke-width', '2.5');
+      }
+      picture.appendChild(path);
+    }
+    return picture;
   },
 
   // The room the keys take beside the window: below it, or at each of its sides.

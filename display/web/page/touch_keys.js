@@ -135,6 +135,8 @@ var TouchKeys = {
       });
     }
     key.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // A touch the page lets the browser have may start a scroll: Chromium then holds the page's
+    // timers back for about a tenth of a second, and a held drop's rows with them.
     key.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
   },
 

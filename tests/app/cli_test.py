@@ -186,14 +186,31 @@ def cases(kelmora, version):
         check(f"QT_QPA_PLATFORM=linuxfb:fb={no_fb}" in r.err, "the line does not say where the platform came from")
 
     def unusable_scale(h, run):
-        # A scale at which the window has no size at all, or passes the 32767 device pixels a side
-        # that Qt's windows reach (41.4 is the first tenth past it across): one line naming the
-        # setting and exit 1; no abort, and no memory past a limit a plain start stays far below.
-        for scale in ("nan", "inf", "1e9", "1000", "41.4", "0", "-1"):
-            r = run(extra={"QT_QPA_PLATFORM": "offscreen", "QT_SCALE_FACTOR": scale}, stdout="memory limited")
+        # A scale at which the window has no size at all, at which a row of the well (19 logical
+        # pixels) is less than one device pixel high, or at which the window passes the 32767
+        # device pixels a side that Qt's windows reach (41.4 is the first tenth past it across):
+        # one line naming the setting and the reason, that reason only, and exit 1; no abort, and
+        # no memory past a limit a plain start stays far below. Qt takes QT_SCALE_FACTOR as it is,
+        # and the screen's own factors only above 0.
+        reasons = {"no number": "is not a number above 0",
+                   "below a pixel": "a cell of the well would be smaller than one device pixel",
+                   "too large": "as Qt shows at most 32767 device pixels a side"}
+        for setting, scale, reason in (
+                ("QT_SCALE_FACTOR", "nan", "no number"), ("QT_SCALE_FACTOR", "0", "no number"),
+                ("QT_SCALE_FACTOR", "-1", "no number"), ("QT_SCALE_FACTOR", "-0", "no number"),
+                ("QT_SCALE_FACTOR", "0.01", "below a pixel"), ("QT_SCALE_FACTOR", "1e-9", "below a pixel"),
+                ("QT_SCALE_FACTOR", "0.05", "below a pixel"), ("QT_SCREEN_SCALE_FACTORS", "0.01", "below a pixel"),
+                ("QT_SCALE_FACTOR", "inf", "too large"), ("QT_SCALE_FACTOR", "1e9", "too large"),
+                ("QT_SCALE_FACTOR", "1000", "too large"), ("QT_SCALE_FACTOR", "41.4", "too large")):
+            r = run(extra={"QT_QPA_PLATFORM": "offscreen", setting: scale}, stdout="memory limited")
             r.expect(1, out="", err_lines=1)
-            check(r.err.startswith("kelmora: ") and "QT_SCALE_FACTOR" in r.err,
-                  f"at QT_SCALE_FACTOR={scale} the line does not name the setting")
+            check(r.err.startswith("kelmora: ") and f"{setting}={scale}" in r.err,
+                  f"at {setting}={scale} the line does not name the setting")
+            if reason == "no number":
+                check(f"{setting}={scale} is not a number above 0" in r.err, f"{setting}={scale} is not named so")
+            for other, words in reasons.items():
+                check((words in r.err) == (other == reason),
+                      f"at {setting}={scale} the line {'lacks' if other == reason else 'also gives'} {words!r}")
 
     def qt_options_reach_qt(h, run):
         # No display in the environment: only -platform, handed on to Qt, lets the window open.

@@ -10,8 +10,10 @@ would dump a core). The processes, X servers and compositors are the harness's
 
 import os
 import resource
+import socket
 import subprocess
 import sys
+import threading
 import time
 
 from harness import CheckFailed, DeadDisplay, User, check, child_setup, main, plain_environment
@@ -129,6 +131,62 @@ def expect_exit_after_display_loss(harness, game, message):
     check(message in err, f"no message {message!r}")
 
 
+class PassedOnDisplay(DeadDisplay):
+    """A display number of the test's own whose connections are passed on to the X server `x`,
+    descriptors and all, until cut(): from then on this end reads nothing more (it is shut for
+    reading, so a client's next write fails with EPIPE), while it stays open the other way, so
+    that the client learns of it only by writing, as when a server dies while the client writes
+    to it. Use with `with`; `display` is ':n'."""
+
+    def __init__(self, x):
+        self.server = f"\0/tmp/.X11-unix/X{x.number}"
+        self.clients = []
+
+    def __enter__(self):
+        super().__enter__()
+        self.socket.listen()
+        threading.Thread(target=self._accept, daemon=True).start()
+        return self
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.socket.accept()
+            except OSError:
+                return
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.server)
+            self.clients.append(client)
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self._pass, args=(source, sink), daemon=True).start()
+
+    @staticmethod
+    def _pass(source, sink):
+        # X11 clients pass descriptors too (MIT-SHM's shared memory, for one).
+        while True:
+            try:
+                data, fds, _, _ = socket.recv_fds(source, 1 << 16, 16)
+                if not data:
+                    return
+                if fds:
+                    socket.send_fds(sink, [data], fds)
+                else:
+                    sink.sendall(data)
+                for fd in fds:
+                    os.close(fd)
+            except OSError:
+                return
+
+    def cut(self):
+        for client in self.clients:
+            client.shutdown(socket.SHUT_RD)
+
+    def __exit__(self, *exc):
+        for client in self.clients:
+            client.close()
+        return super().__exit__(*exc)
+
+
 def cases(kelmora, version):
     """Each case: (programs it needs, body(harness, run)); run(*args, extra=, without=, stdout=)
     runs the program in a plain environment."""
@@ -228,6 +286,24 @@ def cases(kelmora, version):
         x.end()
         expect_exit_after_display_loss(h, game, "The X11 connection broke")
 
+    def display_stops_reading(h, run):
+        # A game runs when its X server stops reading from it: the game's next write finds the
+        # connection closed, and the game says so and exits with 1, as when the server dies. (An
+        # idle window that loses its server reads the end of the connection first and writes
+        # nothing more: display_goes_away never writes to a closed connection.)
+        x = h.xvfb()
+        x_env = {**run.env, "DISPLAY": x.display}
+        with PassedOnDisplay(x) as passed:
+            game = h.start("game", [kelmora, "-display", passed.display], run.env)
+            wait_for_window(h, game, 15, x_window_shown(x_env))
+            window = x_window_shown(x_env)()[0]
+            check(passed.clients, "the game did not connect through the display passed on")
+            # The click on Start still reaches the game after the cut, and the game it starts draws.
+            subprocess.run(["xdotool", "mousemove", "--window", window, "56", "528", "click", "1"], env=x_env,
+                           check=True)
+            passed.cut()
+            expect_exit_after_display_loss(h, game, "The X11 connection broke")
+
     def compositor_goes_away(h, run):
         # The same on Wayland: the compositor ends mid-game, and the game says so and exits 1.
         user = User()
@@ -269,6 +345,7 @@ def cases(kelmora, version):
         "unusable_scale": ({}, unusable_scale),
         "qt_options_reach_qt": ({}, qt_options_reach_qt),
         "display_goes_away": (X_TOOLS, display_goes_away),
+        "display_stops_reading": (X_TOOLS, display_stops_reading),
         "compositor_goes_away": (SWAY_TOOLS, compositor_goes_away),
     }
 

@@ -1,6 +1,7 @@
 // random_play <events> [seed [--game-random]]: plays long random games against the test window
-// and checks the well's invariants after every event. Prints the seed first; a failure prints the seed, the
-// event's number and the last events, and a run of that many events with that seed replays it.
+// and checks the well's invariants after every event. Prints the seed first; a failure prints the
+// seed, the event's number and the last events, and a run of that many events with that seed
+// replays it.
 
 #include <algorithm>
 #include <chrono>

@@ -5,10 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "display/qt/drawable_ratio.h"
 
 namespace kelmora {
+
+// For gtest's messages.
+void PrintTo(RatioFault fault, std::ostream* out) {
+    constexpr const char* kNames[] = {"None", "NotAboveZero", "CellBelowOnePixel", "PastLargestSide"};
+    *out << kNames[static_cast<int>(fault)];
+}
+
 namespace {
 
 struct RatioCase {

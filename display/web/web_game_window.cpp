@@ -10,6 +10,7 @@
 #include "display/device_pixels.h"
 #include "display/web/digit_picture.h"
 #include "display/web/page_calls.h"
+#include "engine/game_keys.h"
 #include "window/colour_word.h"
 
 namespace kelmora {
@@ -192,8 +193,10 @@ void WebGameWindow::Deliver(std::int32_t count) {
                 break;
             }
             case PageInput::StartClick: m_controls.cmdStart.Click(); break;
-            case PageInput::ReleaseKeys:
-                m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+            case PageInput::ReleaseKeys: ReleaseHeldKeys(); break;
+            case PageInput::PageHidden:
+                ReleaseHeldKeys();
+                PauseHiddenGame();
                 break;
             case PageInput::NewSurface:
                 CreateSurface();
@@ -201,6 +204,20 @@ void WebGameWindow::Deliver(std::int32_t count) {
                 break;
         }
     }
+}
+
+void WebGameWindow::ReleaseHeldKeys() {
+    m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+}
+
+void WebGameWindow::PauseHiddenGame() {
+    // Choice: a hidden page pauses a running game, by the pause key's own key-down and key-up:
+    // hidden, the browser slows or stops the page's timers, so the game cannot go on at its
+    // speed. Shown again, it stays paused until the player presses the pause key
+    // (docs/decisions.md, 13). A paused game, or none, is left as it is.
+    if (!m_form.GameRunning || m_form.Paused) return;
+    m_form.Form_KeyDown(kKeyPause);
+    m_form.Form_KeyUp(kKeyPause);
 }
 
 void WebGameWindow::PaintDigits() {

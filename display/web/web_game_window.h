@@ -100,6 +100,8 @@ private:
     void CreateSurface();
     void DrawWalls();
     void Deliver(std::int32_t count);
+    void ReleaseHeldKeys();
+    void PauseHiddenGame();
     void PaintDigits();
     // Before the page regains control: the digits' pictures, and the next wake.
     void Settle();

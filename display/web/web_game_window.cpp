@@ -1,9 +1,7 @@
 #include "display/web/web_game_window.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -20,8 +18,6 @@ constexpr std::int32_t ToPixels(std::int32_t twips) { return twips / kTwipsPerPi
 
 // Choice: the layout is in pixels at 96 dpi, so the font is too: 20.25 pt is 27 CSS px.
 constexpr double kLabelFontPixels = kLabelFontPoints * 96.0 / 72.0;
-
-constexpr std::int32_t kWaitMs = 1000;
 }  // namespace
 
 WebLabel::WebLabel(const LabelLayout& layout)
@@ -85,9 +81,7 @@ void WebDigit::Paint(double ratio, std::vector<std::uint32_t>& pixels) {
 }
 
 WebGameWindow::WebGameWindow()
-    : m_scheduler([] { return emscripten_get_now(); }),
-      m_controls(WebControlKit{m_scheduler}, m_form),
-      m_form(m_controls.Layer(*this, *this, m_random, *this)) {
+    : m_controls(WebControlKit{m_scheduler}, m_form), m_form(m_controls.Layer(*this, *this, m_random, *this)) {
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
     const Rect row = ScoreRowBounds();
@@ -95,7 +89,7 @@ WebGameWindow::WebGameWindow()
     CreateSurface();
     m_form.Form_Load();
     m_form.Form_Paint();
-    Settle();
+    PaintDigits();
     kelmora_ready();
 }
 
@@ -142,12 +136,7 @@ void WebGameWindow::WaitOneSecond() {
     // The second yields to the browser, so the page shows the grey rows meanwhile and uses no
     // CPU; the input that arrives waits in the page's queue until the lock is done.
     PaintDigits();
-    kelmora_wake_after(-1);
-    kelmora_input_hold(1);
-    emscripten_sleep(kWaitMs);
-    kelmora_input_hold(0);
-    // Whatever the sleep took, the game's clock moves on by the second it asked for.
-    m_scheduler.Advance(kWaitMs);
+    m_scheduler.Sleep(std::chrono::seconds(1));
 }
 
 void WebGameWindow::ProcessPendingEvents() {
@@ -156,13 +145,14 @@ void WebGameWindow::ProcessPendingEvents() {
 }
 
 void WebGameWindow::Wake() {
-    m_scheduler.Wake();
+    // Every tick due since the last wake: the browser wakes a page at most every few ms.
+    m_scheduler.Wake(TickScheduler::Fires::AllDue);
     DeliverInput();
 }
 
 void WebGameWindow::DeliverInput() {
     Deliver(kelmora_input_count());
-    Settle();
+    PaintDigits();
 }
 
 void WebGameWindow::Deliver(std::int32_t count) {
@@ -215,18 +205,6 @@ void WebGameWindow::PaintDigits() {
     if (text == m_scoreText) return;
     m_scoreText = std::move(text);
     kelmora_score_text(m_scoreText.data(), static_cast<std::int32_t>(m_scoreText.size()));
-}
-
-void WebGameWindow::Settle() {
-    PaintDigits();
-    const std::optional<double> due = m_scheduler.NextDueMs();
-    if (!due) {
-        kelmora_wake_after(-1);
-        return;
-    }
-    // Rounded up: a wake before the due time would find nothing to fire.
-    const double delay = std::ceil(*due - emscripten_get_now());
-    kelmora_wake_after(static_cast<std::int32_t>(std::max(0.0, delay)));
 }
 
 }  // namespace kelmora

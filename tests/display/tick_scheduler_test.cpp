@@ -162,7 +162,7 @@ TEST(TickScheduler, ATimerReArmedInItsTickCountsFromTheTicksDueTime) {
         Ticks t;
         t.onA = [&t] {
             t.a.SetEnabled(false);
-            t.a.SetEnabled(true);
+            t.a.SetEnabled(t.ticks.size() < 2000);  // a slip must not hang the test
         };
         t.a.SetInterval(1);
         t.a.SetEnabled(true);
@@ -183,7 +183,10 @@ TEST(TickScheduler, ATimerReArmedInItsTickCountsFromTheTicksDueTime) {
 TEST(TickScheduler, TicksDueAfterTheWakeBeganWaitForTheNextWake) {
     // A handler slower than the interval cannot keep the window from its events.
     Ticks t;
-    t.onA = [&t] { t.clock.nowMs += 5; };
+    t.onA = [&t] {
+        t.clock.nowMs += 5;
+        if (t.ticks.size() > 100) t.a.SetEnabled(false);  // a slip must not hang the test
+    };
     t.a.SetInterval(1);
     t.a.SetEnabled(true);
     t.WakeAt(3);
@@ -259,45 +262,64 @@ TEST(TickScheduler, TheOneSecondWaitMovesNowOn) {
     EXPECT_EQ(t.clock.sleptUntilMs.back(), 3130);
 }
 
-// A tick of the other timer, due before the wait in one handler ended, comes in the same wake
-// with "now" at the wait's end, and none of the ticks the wait passed is replayed: the game's
-// "now" never runs backwards.
+// A tick of the other timer, due before a sleep in one handler ended, comes in the same wake with
+// "now" at the sleep's end: the game's "now" never runs backwards. Its next tick falls due one
+// interval after its due time, or one interval after the sleep's end if the sleep passed that
+// too: none of the ticks a sleep passed is replayed.
 TEST(TickScheduler, ATickThatASleepPassedFiresAtItsEnd) {
+    struct Case {
+        const char* name;
+        std::int32_t sleepMs;
+        double aNow, aNext;
+    };
+    const Case cases[] = {
+        {"the lock's second, longer than the interval", 1000, 1800, 2600},
+        {"a shorter sleep keeps the phase", 100, 900, 1600},
+    };
     for (Fires fires : {Fires::AllDue, Fires::FirstDue}) {
-        SCOPED_TRACE(fires == Fires::AllDue ? "all due" : "first due");
-        Ticks t;
-        t.onB = [&t] {
-            t.b.SetEnabled(false);
-            t.scheduler.Sleep(std::chrono::seconds(1));
-        };
-        t.Enable(t.b, 800, t.a, 800);
-        t.WakeAt(800.5, fires);
-        if (fires == Fires::FirstDue) t.scheduler.Wake(fires);
-        EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'b', 800}, {'a', 1800}})) << Describe(t.ticks);
-        EXPECT_EQ(Ticks::DueMs(t.a), 2600);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fires == Fires::AllDue ? ", all due" : ", first due"));
+            Ticks t;
+            t.onB = [&t, &c] {
+                t.b.SetEnabled(false);
+                t.scheduler.Sleep(std::chrono::milliseconds(c.sleepMs));
+            };
+            t.Enable(t.b, 800, t.a, 800);
+            t.WakeAt(800.5, fires);
+            if (fires == Fires::FirstDue) t.scheduler.Wake(fires);
+            EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'b', 800}, {'a', c.aNow}})) << Describe(t.ticks);
+            EXPECT_EQ(Ticks::DueMs(t.a), c.aNext);
+        }
     }
 }
 
 // In the lock's pass over pending events the test window may deliver a tick inside another's
-// handler: it has its own "now", and the outer handler's comes back after it.
+// handler: it has its own "now", and the outer handler's comes back after it. A tick that the
+// outer handler arms from its own "now" and that falls due before the inner tick's comes at the
+// inner tick's "now": the game's "now" never runs backwards.
 TEST(TickScheduler, ATickInsideAnotherHasItsOwnNow) {
     Ticks t;
     std::vector<double> outerNow;
     t.onA = [&] {
         t.a.SetEnabled(false);
         outerNow.push_back(Ms(t.scheduler.Now()));
+        t.b.SetInterval(3);
+        t.b.SetEnabled(true);
+        t.WakeAt(7.2, Fires::FirstDue);
+        outerNow.push_back(Ms(t.scheduler.Now()));
         t.b.SetInterval(1);
         t.b.SetEnabled(true);
-        t.WakeAt(5.2, Fires::FirstDue);
-        outerNow.push_back(Ms(t.scheduler.Now()));
     };
     t.onB = [&] { t.b.SetEnabled(false); };
     t.a.SetInterval(4);
     t.a.SetEnabled(true);
     t.WakeAt(4.1);
-    EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'a', 4}, {'b', 5}})) << Describe(t.ticks);
+    EXPECT_EQ(t.ticks, (std::vector<Ticks::Tick>{{'a', 4}, {'b', 7}})) << Describe(t.ticks);
     EXPECT_EQ(outerNow, (std::vector<double>{4, 4}));
-    EXPECT_EQ(Ms(t.scheduler.Now()), 5.2) << "outside a tick, the clock";
+    EXPECT_EQ(Ms(t.scheduler.Now()), 7.2) << "outside a tick, the clock";
+    EXPECT_EQ(Ticks::DueMs(t.b), 5);
+    t.WakeAt(7.5);
+    EXPECT_EQ(t.ticks.back(), (Ticks::Tick{'b', 7})) << Describe(t.ticks);
 }
 
 // Choice: an interval of 0 never ticks (the game sets none): the timer stays enabled, never
@@ -356,7 +378,7 @@ TEST(TickScheduler, TheAlarmIsSetForTheNextDueTick) {
 
     t.onA = [&t] {
         t.a.SetEnabled(false);
-        t.a.SetEnabled(true);
+        t.a.SetEnabled(t.ticks.size() < 100);  // a slip must not hang the test
         t.b.SetInterval(5);
     };
     t.WakeAt(10.1);

@@ -66,7 +66,7 @@ void TickScheduler::Wake(Fires fires) {
     // from its events.
     const Instant reading = m_clock.Now();
     // Choice: after a stall each running timer that is due fires once and starts a fresh interval
-    // from now, as the kernel delivers a timer's piled-up expirations as one.
+    // from now, as a desktop timer's piled-up expirations come as one (docs/decisions.md, 12).
     if (const ScheduledTimer* first = Earliest(); first != nullptr && reading - first->m_due > kStall)
         for (ScheduledTimer* timer : m_timers)
             if (timer->Runs() && timer->m_due <= reading) timer->m_due = reading;

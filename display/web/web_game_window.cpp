@@ -13,7 +13,6 @@
 
 namespace kelmora {
 
-
 WebLabel::WebLabel(const LabelLayout& layout)
     : m_index(static_cast<std::int32_t>(layout.id)), m_back(layout.backColor), m_fore(layout.foreColor) {
     // The page names it as the layout does, without the parentheses of an indexed group.

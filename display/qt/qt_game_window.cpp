@@ -16,6 +16,7 @@
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "display/device_pixels.h"
 #include "display/qt/colours.h"
+#include "display/qt/drawable_ratio.h"
 #include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
 #include "display/well_geometry.h"
@@ -41,14 +42,7 @@ QRect Outward(const QRect& rect, qreal factor) {
 // preview box (display/board_view.cpp); the rest of the client area is the back colour.
 constexpr std::array<Box, 2> kFilledPlaces{kWellCover, kPreviewBox};
 
-// Qt makes an X11 window at most 32767 device pixels a side (X11's coordinates are 16 bits) and
-// draws a larger one only in part, if at all; a ratio that is no positive number gives Qt no
-// window size at all.
-constexpr int kLargestSide = 32767;
-bool SurfaceFits(qreal ratio) {
-    return std::isfinite(ratio) && ratio > 0 && ratio * ToPixels(kClientWidthTwips) <= kLargestSide &&
-           ratio * ToPixels(kClientHeightTwips) <= kLargestSide;
-}
+bool SurfaceFits(qreal ratio) { return FaultOfRatio(ratio) == RatioFault::None; }
 
 void FillPixels(QImage& image, const QRect& rect, QRgb colour) {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -59,17 +53,14 @@ void FillPixels(QImage& image, const QRect& rect, QRgb colour) {
 }  // namespace
 
 QtGameWindow::QtGameWindow(MonotonicClock& clock)
-    : m_time(clock),
-      m_controls(QtControlKit{this, m_time}, m_form),
+    : m_ticks(clock),
+      m_controls(QtControlKit{this, m_ticks.Scheduler()}, m_form),
       m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
     // Choice: a scale the window cannot be drawn at ends the game at once with one line, where a
-    // bare Qt window shows nothing, or a part, with a buffer of gigabytes.
+    // bare Qt window shows nothing, a part with a buffer of gigabytes, or a few pixels.
     const qreal ratio = screen()->devicePixelRatio();
-    if (!SurfaceFits(ratio)) {
-        std::fprintf(stderr,
-                     "kelmora: the window cannot be drawn at a device pixel ratio of %g, as Qt shows at most "
-                     "%d device pixels a side; set QT_SCALE_FACTOR to a number above 0 and at most %d\n",
-                     ratio, kLargestSide, kLargestSide / ToPixels(kClientWidthTwips));
+    if (const RatioFault fault = FaultOfRatio(ratio); fault != RatioFault::None) {
+        std::fputs(RatioFaultLine(fault, ratio).c_str(), stderr);
         std::exit(EXIT_FAILURE);
     }
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));

@@ -26,7 +26,7 @@ def piece_at(stack, placement, dx=None):
 def new_piece(window, stack, timeout=2.0, since=None):
     """Waits for a whole piece over the stack; (shot, kind, cells)."""
     shot, (kind, cells) = window.wait_for("a new piece", lambda sh: falling_piece(sh, stack), timeout, since=since,
-                                        seen=show_changes(stack))
+                                          seen=show_changes(stack))
     return shot, kind, cells
 
 
@@ -41,9 +41,9 @@ def piece_or_game_over(stack):
 
 
 def drop(window, landed, timeout=2.0):
-    """Holds K until landed(shot) is truthy, then releases it; returns that shot. No repeated
-    key-down is sent, so the next piece falls by gravity (the desktop tests keep the keyboard's
-    own repeat out of a drop)."""
+    """Holds K until landed(shot) is truthy, then releases it; returns that shot. One key-down:
+    a drop ends before a keyboard's repeat would begin (the game ignores the repeats that come
+    during a lock's grey second), so the next piece falls by gravity."""
     window.key_down("KeyK")
     try:
         shot, _ = window.wait_for("the piece down after K", landed, timeout)

@@ -3,7 +3,7 @@
 touch events: Start tapped beside its small face, within its touch target; each touch key
 tapped; a held key repeating to the wall; the pause key; a held drop that reaches the floor and
 scores as a soft drop; J tapped by a second finger while the drop is held; a finger slid off the
-drop key, which ends the soft drop."""
+drop key, which ends the soft drop; and none of it scrolls, zooms, selects or opens a menu."""
 
 import play
 from game_design import SPAWN, TURNED_I, TURNED_O
@@ -44,8 +44,16 @@ def at_rest(page, stack, kind, rest, timeout):
                          lambda sh: all(sh.cell(*c) == kind for c in rest), timeout, seen=play.show_changes(stack))[0]
 
 
+# The test's own record of menus the page let the browser open.
+MENUS_SCRIPT = """
+window.menusSeen = 0;
+addEventListener('contextmenu', (e) => { if (!e.defaultPrevented) ++menusSeen; });
+"""
+
+
 def test(page):
     page.open()
+    page.script(MENUS_SCRIPT)
     beside = page.script(BESIDE_START_SCRIPT)
     page.check(beside is not None, "Start's touch target reaches no point beside its face")
     x, y, distance, face = beside
@@ -129,8 +137,11 @@ def test(page):
     page.hold_drop()
     at_rest(page, stack, kind, rest, 0.5)
     print("the finger slid off the drop key: the soft drop ended, for " + ("that piece" if in_air else "the next"))
-    page.check(page.script("return window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1"),
-               "the touches scrolled or zoomed the page")
+    scrolled, scale, selected, menus = page.script(
+        "return [scrollX + scrollY, visualViewport.scale, getSelection().toString(), menusSeen]")
+    page.check(scrolled == 0 and scale == 1 and selected == "" and menus == 0,
+               f"the touches scrolled the page by {scrolled}, zoomed it to {scale}, selected {selected!r}, "
+               f"opened {menus} menus")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ the browser's ratio times that scale (walls of round(r) device pixels, read from
 in device pixels); the labels' font at 27 px times the scale; Start's touch target at least
 48 px each way; the six touch keys, named by their actions, at least 48 px square and outside
 the window, where the pointer is coarse, and none on a desktop with a mouse until a first
-touch."""
+touch; a mouse and a pen on them act as a finger does."""
 
 import base64
 
@@ -156,6 +156,16 @@ def test(device):
             page.wait_for(f"{what}: the keys after a first touch", lambda shot: page.parts()["keys"], 1.0)
             check_fit(page, what + " after a first touch", "below" if size[1] >= size[0] else "sides")
             if size != (792, 566):
+                # A mouse and a pen on the touch keys act as a finger does.
+                page.tap_start(mouse=True)
+                shot, kind, _ = play.new_piece(page, {})
+                for code, pointer, dx in (("KeyJ", "mouse", -1), ("KeyL", "pen", 0)):
+                    x, y = page.key_centre(code)
+                    for event in ("mousePressed", "mouseReleased"):
+                        page.cdp("Input.dispatchMouseEvent", type=event, x=x, y=y, button="left", clickCount=1,
+                                 pointerType=pointer)
+                    page.wait_for(f"{what}: the piece at column offset {dx} after {code}'s key by a {pointer}",
+                                  play.piece_at({}, game_design.SPAWN[kind], dx), 1.0)
                 continue
             # A game started and played with the mouse and the keyboard shows no key either.
             page.open()

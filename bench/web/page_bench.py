@@ -46,7 +46,8 @@ WATCH = """
   };
   addEventListener('keydown', (e) => seen.keys.push([e.timeStamp, e.code]), true);
   // A finger on a touch key, by the key's accessible name.
-  addEventListener('pointerdown', (e) => seen.keys.push([e.timeStamp, 'touch:' + e.target.getAttribute('aria-label')]), true);
+  addEventListener('pointerdown', (e) => seen.keys.push([e.timeStamp, 'touch:' + e.target.getAttribute('aria-label')]),
+                   true);
   // A frame's callbacks run once its picture is about to be painted: their time, not the
   // frame's nominal start, tells when what was drawn before them reaches the screen.
   const frame = () => {

@@ -156,7 +156,8 @@ class Emulated:
     def tap_start(self, mouse=False):
         """A tap (or a click) on the middle of Start's face; returns when it was made."""
         left, top, width, height = self.script(
-            "const r = document.getElementById('cmdStart').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+            "const r = document.getElementById('cmdStart').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]")
         if mouse:
             return self.click(left + width / 2, top + height / 2)
         tapped = time.monotonic()

@@ -35,7 +35,8 @@ const x0 = r.left + r.width / 2, y0 = r.top + r.height / 2, hits = (x, y) => doc
 let across = 0, down = 0;
 for (let x = x0 - 60; x <= x0 + 60; x += 0.5) if (hits(x, y0)) across += 0.5;
 for (let y = y0 - 60; y <= y0 + 60; y += 0.5) if (hits(x0, y)) down += 0.5;
-return [across, down, [r.left, r.top, r.width, r.height], getComputedStyle(document.getElementById('lblNext')).fontSize];
+const font = getComputedStyle(document.getElementById('lblNext')).fontSize;
+return [across, down, [r.left, r.top, r.width, r.height], font];
 """
 
 
@@ -44,7 +45,8 @@ def marked(page, rect):
     left, top, width, height = rect
     inset = 8
     data = page.cdp("Page.captureScreenshot", format="png", clip={
-        "x": left + inset, "y": top + inset, "width": width - 2 * inset, "height": height - 2 * inset, "scale": 1})["data"]
+        "x": left + inset, "y": top + inset, "width": width - 2 * inset, "height": height - 2 * inset,
+        "scale": 1})["data"]
     shot = Shot.from_png(base64.b64decode(data), page.ratio, 0)
     return shot.light_pixels((0, 0, shot.width, shot.height)) >= 40 * page.ratio ** 2
 
@@ -103,7 +105,8 @@ def check_fit(page, what, keys_at, idle=True):
                            f"{what}: the key {name!r} at {rect} is not at a side of the window")
         for a in range(len(keys)):
             for b in range(a + 1, len(keys)):
-                page.check(not overlap(keys[a][2], keys[b][2]), f"{what}: keys {keys[a][0]!r} and {keys[b][0]!r} overlap")
+                page.check(not overlap(keys[a][2], keys[b][2]),
+                           f"{what}: keys {keys[a][0]!r} and {keys[b][0]!r} overlap")
         page.check(abs(left + w / 2 - width / 2) <= centred, f"{what}: the window at {left} is not centred across")
         if keys_at == "below":
             keys_top = min(rect[1] for _, _, rect in keys)
@@ -135,7 +138,8 @@ def check_fit(page, what, keys_at, idle=True):
     if not idle:
         return parts, shot
     page.check(shot.well_black(), f"{what}: the well is not all black: {page_layout.well_faults(shot)[:3]}", shot)
-    page.check(shot.score_row() == game_design.score_row_text(0), f"{what}: the score row reads {shot.score_row()!r}", shot)
+    page.check(shot.score_row() == game_design.score_row_text(0), f"{what}: the score row reads {shot.score_row()!r}",
+               shot)
     page.check(shot.start_visible(), f"{what}: no Start button", shot)
     return parts, shot
 

@@ -47,7 +47,8 @@ def test(page):
                    f"{what}: the falling piece is {now}, before it was {piece}", after)
         page.check(score_now == score - POINTS_GRAVITY * moved[1],
                    f"{what}: the score is {score_now}, before it was {score}, {-moved[1]} rows of gravity since", after)
-        print(f"{what}: the window at scale {parts['backing'][0] / 792 / ratio:.3f}, r = {parts['backing'][0] / 792:.3f}")
+        r = parts["backing"][0] / 792
+        print(f"{what}: the window at scale {r / ratio:.3f}, r = {r:.3f}")
 
 
 if __name__ == "__main__":

@@ -140,11 +140,18 @@ float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day
 
 void WebGameWindow::WaitOneSecond() {
     // The second yields to the browser, so the page shows the grey rows meanwhile and uses no
-    // CPU; the input that arrives waits in the page's queue until the lock is done.
+    // CPU; the input that arrives waits in the page's queue until the lock is done. Only a new
+    // surface (a zoom, another screen) is made at once, so that the rows show grey on it, sharp.
     PaintDigits();
     kelmora_wake_after(-1);
     kelmora_input_hold(1);
-    emscripten_sleep(kWaitMs);
+    const double end = emscripten_get_now() + kWaitMs;
+    for (double left = kWaitMs; left > 0; left = end - emscripten_get_now()) {
+        if (!kelmora_sleep(static_cast<std::int32_t>(std::ceil(left)))) break;
+        CreateSurface();
+        m_form.Form_Paint();
+        PaintDigits();
+    }
     kelmora_input_hold(0);
     // Whatever the sleep took, the game's clock moves on by the second it asked for.
     m_scheduler.Advance(kWaitMs);

@@ -16,6 +16,7 @@ var Kelmora = {
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
+  newSurfaceInSleep: null, // ends the game's sleep early, for a new surface
   timeout: 0,
   lastColour: -1,
 
@@ -98,7 +99,25 @@ var Kelmora = {
     Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
   },
 
+  // The lock's second: done(0) after delayMs, or done(1) at once for a new surface meanwhile.
+  sleep: function (delayMs, done) {
+    const timeout = setTimeout(function () {
+      Kelmora.newSurfaceInSleep = null;
+      done(0);
+    }, delayMs);
+    Kelmora.newSurfaceInSleep = function () {
+      clearTimeout(timeout);
+      Kelmora.newSurfaceInSleep = null;
+      done(1);
+    };
+  },
+
   post: function (kind, code) {
+    // In the lock's second the game wakes for a new surface alone; the rest waits for the lock.
+    if (kind === Kelmora.NEW_SURFACE && Kelmora.newSurfaceInSleep) {
+      Kelmora.newSurfaceInSleep();
+      return;
+    }
     Kelmora.input.push((kind << 16) | code);
     if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
   },

@@ -46,6 +46,7 @@ void TestWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour)
         }
     }
     // Preview squares by their top-left corners; a square takes the colour when the fill covers it.
+    if (right <= kPreviewBox.x1 || left >= kPreviewBox.x2 || bottom <= kPreviewBox.y1 || top >= kPreviewBox.y2) return;
     for (std::int32_t row = 0; row < kPreviewRows; ++row) {
         const float squareTop = kPreviewBox.y1 + static_cast<float>(row * kPreviewSquare);
         if (squareTop < top || squareTop + kPreviewSquare > bottom) continue;

@@ -88,7 +88,7 @@ def test(page):
     # at 1.5.)
     shot, full, placed = clear_rows(page)
     first_grey = shot.when
-    preview = shot.preview_kinds()
+    preview, score = shot.preview_kinds(), shot.score()
     shot = set_ratio(page, 2)
     page.check(shot.grey_rows() == full, f"in the lock's second at ratio 2 the grey rows are {shot.grey_rows()}, "
                f"full rows {full}; {shot.when - first_grey:.3f} s after they first showed", shot)
@@ -96,6 +96,8 @@ def test(page):
     page.check(not wrong, f"in the lock's second at ratio 2, cells besides the grey rows are not as placed: {wrong}", shot)
     check_clean(page, shot, "in the lock's second at ratio 2")
     check_preview(page, shot, preview, "in the lock's second at ratio 2")
+    page.check(score is not None and shot.score() == score,
+               f"in the lock's second at ratio 2 the score row reads {shot.score_row()!r}, before {score}", shot)
     shot, _ = page.wait_for("the grey rows removed", lambda sh: not sh.grey_rows(), 2.5, seen=lambda sh: sh.grey_rows())
     shown = shot.when - first_grey
     print(f"rows {full} grey for {shown:.3f} s, the surface made anew at ratio 2 within it")

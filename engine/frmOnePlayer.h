@@ -96,8 +96,9 @@ public:
     std::array<std::int32_t, kGridCells> Board{};
     // What the drawing procedures last drew at each cell.
     std::array<std::int32_t, kGridCells> DrawnBoard{};
-    // Whether the window shows the preview, and the grey bands of the full rows: a new
-    // background erases both, and a redraw of the well or the pause cover the bands.
+    // Whether the window shows the preview (a new background erases it), and the grey bands of
+    // the full rows (a redraw of the well or the pause cover covers them; the game sets a new
+    // background only just before a redraw of the well).
     bool PreviewShown = false;
     bool RowBandsShown = false;
 

@@ -25,9 +25,9 @@ void frmOnePlayer::FillPauseCover() {
 }
 
 void frmOnePlayer::DrawSurface() {
-    // Choice (docs/decisions.md, 1): a new surface (the first, or one at another pixel ratio)
-    // shows what the old one showed, where the design's repaint drew the well alone and lost
-    // the rest. DrawBoard draws the well and, in a pause, the cover over it.
+    // Choice: a new surface (the first, or one at another pixel ratio) shows what the old one
+    // showed, where the design's repaint drew the well alone and lost the rest
+    // (docs/decisions.md, 1). DrawBoard draws the well and, in a pause, the cover over it.
     const bool bands = RowBandsShown;
     DrawBoard();
     // Bands show only in a lock's second, while the rows they mark are still full in Board.

@@ -140,8 +140,9 @@ float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day
 
 void WebGameWindow::WaitOneSecond() {
     // The second yields to the browser, so the page shows the grey rows meanwhile and uses no
-    // CPU; the input that arrives waits in the page's queue until the lock is done. Only a new
-    // surface (a zoom, another screen) is made at once, so that the rows show grey on it, sharp.
+    // CPU; the input that arrives waits in the page's queue until the lock is done. Choice: a
+    // new surface (a zoom, another screen) is made at once, so that the rows show grey on it,
+    // sharp, and the second sleeps on (docs/decisions.md, 1).
     PaintDigits();
     kelmora_wake_after(-1);
     kelmora_input_hold(1);

@@ -2,7 +2,7 @@
 """A phone turned from upright to lying in the middle of a game, then zoomed in (125 %: a
 smaller viewport at a higher ratio): each time the page makes its window anew at the new scale
 and ratio, sharp, beside the touch keys, with the same settled cells, the same falling piece
-(fallen on by gravity at most) and the score those rows of gravity add."""
+(fallen on by gravity at most), the same preview and the score those rows of gravity add."""
 
 import play
 from device import run
@@ -34,17 +34,19 @@ def test(page):
     shot, kind, cells = play.new_piece(page, stack)
     for size, ratio, keys_at, what in TURNS:
         before = page.shot()
-        piece, _, score = state(before, stack)
-        page.check(piece and score, f"before the page was {what}: piece {piece}, score {score}", before)
+        piece, preview, score = state(before, stack)
+        page.check(piece and preview and score, f"before the page was {what}: piece {piece}, preview {preview}, "
+                   f"score {score}", before)
         backing = page.parts()["backing"]
         page.emulate(size, ratio)
         page.wait_for(f"a new surface after the page was {what}", lambda sh: page.parts()["backing"] != backing, 1.0)
         parts, after = check_fit(page, f"{size[0]}x{size[1]} at ratio {ratio}, {what}", keys_at, idle=False)
-        now, _, score_now = state(after, stack)
+        now, preview_now, score_now = state(after, stack)
         page.check({c: after.cell(*c) for c in stack} == stack, f"{what}: the settled cells changed", after)
         moved = now and now[0] == piece[0] and offset_from(now[1], piece[1])
         page.check(moved and moved[0] == 0 and moved[1] in (0, -1, -2),
                    f"{what}: the falling piece is {now}, before it was {piece}", after)
+        page.check(preview_now == preview, f"{what}: the preview shows {preview_now}, before it showed {preview}", after)
         page.check(score_now == score - POINTS_GRAVITY * moved[1],
                    f"{what}: the score is {score_now}, before it was {score}, {-moved[1]} rows of gravity since", after)
         r = parts["backing"][0] / 792

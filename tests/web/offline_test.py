@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The page as an installable app that plays offline: Chromium finds nothing in the way of
+"""The page as an installable app that plays offline. Opened from disk, where no worker can
+run, it plays, with nothing in its console. Served, Chromium finds nothing in the way of
 installing it; once loaded, its service worker holds every file of the site as one set named
 by the build; with the server stopped the page reloads from that set and plays; a second build
 with one file changed, served on the same origin, replaces the whole set within two reloads,
@@ -18,6 +19,7 @@ import time
 import play
 from browser import SiteServer, run
 from design import SPAWN
+from random_play import RandomPlayer
 
 WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "display", "web")
 WORKER = "service-worker.js"
@@ -121,7 +123,19 @@ def plays(page, what):
     page.wait_for(f"{what}: the piece a column left after J", play.piece_at({}, SPAWN[kind], -1), 1.0)
 
 
+def no_faults(page, watch, what):
+    faults = watch.faults()
+    page.check(not faults, f"{what}: the page went wrong:\n  " + "\n  ".join(faults[:10]))
+
+
 def test(page):
+    watch = RandomPlayer(page, 0)  # only its record of errors, in every document from now on
+    watch.install()
+    page.driver.get("file://" + os.path.join(page.site, "index.html"))
+    page.harness.until("the page from disk ready", lambda: page.state() == "ready", 10)
+    plays(page, "from disk")
+    no_faults(page, watch, "from disk")
+
     page.open()
     first = build_set(page.site)
     wait_for_set(page, first, "the first visit")
@@ -132,8 +146,10 @@ def test(page):
     page.server.close()
     page.check(page.script_async("const done = arguments[0]; fetch('not-in-the-set').then(() => done(true), "
                                  "() => done(false));") is False, "something answers with the server stopped")
+    page.driver.get_log("browser")  # the console's line about that refused request
     page.open()
     plays(page, "offline")
+    no_faults(page, watch, "offline")
     print("offline: the page reloaded from its set and played")
 
     # A second build on the same origin.
@@ -156,6 +172,7 @@ def test(page):
     page.check(mark == "2", "two reloads after the second build, the page still shows the first")
     wait_for_set(page, second, "the second build on show")
     plays(page, "the second build")
+    no_faults(page, watch, "the second build")
     print(f"the second build replaced the set after {reload} reload(s)")
 
 

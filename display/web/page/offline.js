@@ -1,10 +1,15 @@
 // Keeps the site on the player's machine for playing offline (service-worker.js, written at
-// build time). Registered once the page has loaded every file it needs; a worker of a newer
-// build, found on this visit, is told then that it may take over, so that the next visit is
-// the new build whole. Where no worker can run (the page opened from disk) the page plays
-// without one.
+// build time), and installable as an app (manifest.webmanifest). The worker is registered once
+// the page has loaded every file it needs; a worker of a newer build, found on this visit, is
+// told then that it may take over, so that the next visit is the new build whole. Where no
+// worker can run (the page opened from disk) the page plays without either.
 (function () {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  // The app's manifest, linked here: opened from disk, a page may not fetch it, and says so.
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.appendChild(manifest);
   const WORKER = 'service-worker.js';
   // The page's policy requires Trusted Types for script URLs: this is the one it gives.
   const url = window.trustedTypes ? trustedTypes.createPolicy('kelmora', {

@@ -9,7 +9,6 @@ import random
 import re
 import time
 
-import design
 
 # Installed before any script of each new document (DevTools protocol,
 # Page.addScriptToEvaluateOnNewDocument), so that nothing the page does is missed.

@@ -69,17 +69,23 @@ WATCH = """
 
 
 class Pages(browser.Browser):
-    """One browser with both pages, each served by a server of its own."""
+    """One browser with both pages, each served by a server of its own. Unless told to keep
+    it, the game's page loads past its service worker each time, from the server as on a first
+    visit: the figures beside the bare page are those of the page itself, not of its offline
+    set (first-visit measures that)."""
 
-    def __init__(self, harness, site, watch=True):
+    def __init__(self, harness, site, watch=True, worker=False):
         super().__init__(harness, "bench")
         self.site = site
         self.game = browser.SiteServer(site)
         self.bare = browser.SiteServer(BARE)
-        self.watch = watch
+        self.watch, self.worker = watch, worker
 
     def _start(self):
         super()._start()
+        if not self.worker:
+            self.cdp("Network.enable")
+            self.cdp("Network.setBypassServiceWorker", bypass=True)
         if self.watch:
             self.cdp("Page.enable")
             self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
@@ -426,7 +432,8 @@ def main():
             if what == "soak":
                 soak(harness, os.path.abspath(site), count)
                 return
-            with Pages(harness, os.path.abspath(site), watch=what != "soft-drop-cpu") as pages:
+            with Pages(harness, os.path.abspath(site), watch=what != "soft-drop-cpu",
+                       worker=what == "first-visit") as pages:
                 figures[what](pages, count)
         except Exception:
             traceback.print_exc()

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kelmora_version.h"
+#include "window/kelmora_version.h"
 
 namespace kelmora {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/no_display.h"
 #include "display/qt/qt_game_window.h"
 #include "display/qt/window_icon.h"
-#include "kelmora_version.h"
+#include "window/kelmora_version.h"
 
 namespace {
 

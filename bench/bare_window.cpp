@@ -16,11 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include "display/device_pixels.h"
 #include "window/layout.h"
 
 namespace {
-
-int Pixels(std::int32_t twips) { return twips / kelmora::kTwipsPerPixel; }
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -28,12 +27,12 @@ QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), 
 std::vector<std::unique_ptr<QLabel>> GameLabels(QWidget& window) {
     QFont font;
     font.setFamilies({FromView(kelmora::kLabelFontFamily)});
-    font.setPixelSize(static_cast<int>(kelmora::kLabelFontPoints * 96.0 / 72.0));
+    font.setPixelSize(kelmora::kLabelFontPixels);
     std::vector<std::unique_ptr<QLabel>> labels;
     for (const kelmora::LabelLayout& layout : kelmora::kLabels) {
         auto label = std::make_unique<QLabel>(FromView(layout.caption), &window);
-        label->setGeometry(Pixels(layout.rect.left), Pixels(layout.rect.top), Pixels(layout.rect.width),
-                           Pixels(layout.rect.height));
+        label->setGeometry(kelmora::ToPixels(layout.rect.left), kelmora::ToPixels(layout.rect.top),
+                           kelmora::ToPixels(layout.rect.width), kelmora::ToPixels(layout.rect.height));
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignTop | (layout.align == kelmora::Align::Right ? Qt::AlignRight : Qt::AlignLeft));
@@ -50,7 +49,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare window"));
-    window.setFixedSize(Pixels(kelmora::kClientWidthTwips), Pixels(kelmora::kClientHeightTwips));
+    window.setFixedSize(kelmora::ToPixels(kelmora::kClientWidthTwips), kelmora::ToPixels(kelmora::kClientHeightTwips));
     std::vector<std::unique_ptr<QLabel>> labels;
     if (gameLabels) {
         labels = GameLabels(window);
@@ -59,8 +58,9 @@ int main(int argc, char* argv[]) {
         labels.back()->setGeometry(8, 192, 81, 33);
     }
     QPushButton button(FromView(kelmora::kStartButtonCaption), &window);
-    button.setGeometry(Pixels(kelmora::kStartButtonRect.left), Pixels(kelmora::kStartButtonRect.top),
-                       Pixels(kelmora::kStartButtonRect.width), Pixels(kelmora::kStartButtonRect.height));
+    button.setGeometry(
+        kelmora::ToPixels(kelmora::kStartButtonRect.left), kelmora::ToPixels(kelmora::kStartButtonRect.top),
+        kelmora::ToPixels(kelmora::kStartButtonRect.width), kelmora::ToPixels(kelmora::kStartButtonRect.height));
     window.show();
     return QApplication::exec();
 }

@@ -27,15 +27,16 @@ void frmOnePlayer::DrawBoard() {
         for (std::int32_t y = 1; y <= kWellRows; ++y) {
             const std::int32_t code = BoardAt(x, y);
             // Choice: a falling cell (11..17) is drawn in its kind's colour and stays in Board, so
-            // a repaint or the end of a pause never takes the piece out of the well.
+            // a repaint or the end of a pause never takes the piece out of the well
+            // (docs/decisions.md, 2).
             const std::int32_t kind = code > kFallingCodeOffset ? code - kFallingCodeOffset : code;
             FillCell(x, y, kind >= 1 && kind <= kKinds ? KindColour(kind) : LevelBackColor);
             DrawnBoardAt(x, y) = code;
         }
     }
-    // Choice (decision 9): a paused game never shows its well, where the design showed it until
-    // the pause ended. The lock and a repaint come here while the pause may hold, and so does a
-    // level-up, whose colours clear the whole window inside the lock, before its redraw.
+    // Choice: a paused game never shows its well, where the design showed it until the pause
+    // ended (docs/decisions.md, 9). The lock and a repaint come here while the pause may hold, and
+    // so does a level-up, whose colours clear the whole window inside the lock, before its redraw.
     if (Paused) FillPauseCover();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Twips to device pixels, the one rule of both windows (the Qt window and the web page), so that
-// their fills and walls land on the same pixels at every ratio.
+// Twips to pixels, the one rule of every window that draws (the Qt window and the web page), so
+// that their controls, fills and walls land on the same pixels at every ratio.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,10 @@
 #include "window/layout.h"
 
 namespace kelmora {
+
+// Twips to logical pixels (CSS pixels on the page), where the layout's rectangles stand: every
+// one of them is whole pixels.
+constexpr std::int32_t ToPixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
 
 // A half-open rectangle of device pixels.
 struct DeviceRect {
@@ -21,10 +25,16 @@ inline std::int32_t ToDevice(float twips, double ratio) {
     return static_cast<std::int32_t>(std::lround(static_cast<double>(twips) * ratio / kTwipsPerPixel));
 }
 
+// The device pixels a box of the game's fills covers, its corners given in either order.
+inline DeviceRect ToDeviceRect(float x1, float y1, float x2, float y2, double ratio) {
+    return {ToDevice(std::min(x1, x2), ratio), ToDevice(std::min(y1, y2), ratio), ToDevice(std::max(x1, x2), ratio),
+            ToDevice(std::max(y1, y2), ratio)};
+}
+
 // Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
-// its one logical pixel ends, on the well's side for the walls. At ratio 2 it covers exactly the
-// two device pixels of its logical pixel; at 1.5 it is two pixels wide and still meets the well's
-// fills without covering any of them.
+// its one logical pixel ends, on the well's side for the walls (docs/decisions.md, 11). At ratio 2
+// it covers exactly the two device pixels of its logical pixel; at 1.5 it is two pixels wide and
+// still meets the well's fills without covering any of them.
 inline std::int32_t LineWidth(double ratio) { return std::max<std::int32_t>(1, std::lround(ratio)); }
 
 inline DeviceRect WallDeviceRect(const WallLine& line, double ratio) {

@@ -1,7 +1,7 @@
 #pragma once
-// The game window's controls, made from the layout in one place for both windows: the Qt window
-// and the test window differ only in the types of their timers, button and labels, which a kit
-// makes.
+// The game window's controls, made from the layout in one place for all three windows: the Qt
+// window, the web page and the test window differ only in the types of their timers, button and
+// labels, which a kit makes.
 
 #include <array>
 #include <cstddef>

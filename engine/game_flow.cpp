@@ -49,8 +49,8 @@ void frmOnePlayer::ChooseNextPiece() {
 }
 
 void frmOnePlayer::SpawnPiece() {
-    // Choice (decision 8): a piece that cannot enter ends the game before anything changes, where
-    // the design wrote it over the settled cell, which its first move then erased. The lock's
+    // Choice: a piece that cannot enter ends the game before anything changes, where the design
+    // wrote it over the settled cell, which its first move then erased (docs/decisions.md, 8). The lock's
     // test sees only row 25, columns 3..6; the spawn cells reach into rows 24 and 26. The preview
     // keeps the kind that found no room, and SpawnPending stays true, as after the lock's game over.
     const PieceCells& cells = SpawnCellsOf(NextKind);
@@ -78,7 +78,7 @@ void frmOnePlayer::ApplyGravity() {
     if (m_window.timWait.Enabled()) return;
     // Choice: from the start of a lock to the end of the next spawn no piece falls. A tick here
     // can only come from the lock's pass over pending events (after a release of the soft-drop
-    // key), and it must not act on the cells the lock has just settled.
+    // key), and it must not act on the cells the lock has just settled (docs/decisions.md, 5).
     if (SpawnPending) return;
     m_window.timDrop.SetEnabled(false);
     if (Paused) return;

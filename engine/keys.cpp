@@ -35,7 +35,8 @@ void frmOnePlayer::PressKey(std::int32_t KeyCode) {
             Paused = false;
             DrawBoard();
             // Choice: a drop tick during the pause stopped gravity; a falling piece must not hang
-            // after the pause until a key is touched. timDrop still holds the interval to use.
+            // after the pause until a key is touched (docs/decisions.md, 6). timDrop still holds
+            // the interval to use.
             if (!SpawnPending && !m_window.timDrop.Enabled()) m_window.timDrop.SetEnabled(true);
         } else {
             Paused = true;

@@ -39,7 +39,7 @@ void frmOnePlayer::LockPiece() {
     } else {
         m_window.events.ProcessPendingEvents();  // the game's one re-entrant point: the grey bands reach the screen
         // Choice: the second is slept on a monotonic clock, so it neither spins a core nor
-        // stretches over midnight.
+        // stretches over midnight (docs/decisions.md, 4).
         m_window.clock.WaitOneSecond();
 
         // Highest row first, so every lower listed row is still at its recorded number. Row 27,

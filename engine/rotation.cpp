@@ -43,7 +43,7 @@ void frmOnePlayer::RotatePiece(std::int32_t direction) {
     for (std::size_t i = 0; i < 4; ++i) {
         const bool outside = PieceX[i] < 1 || PieceX[i] > kWellColumns;
         // Choice: a cell below the floor does not fit, exactly like a cell beyond a wall; the
-        // well has no such rows to look up.
+        // well has no such rows to look up (docs/decisions.md, 3).
         const bool belowFloor = PieceY[i] < 1;
         if (outside || belowFloor || IsBlocked(PieceX[i], PieceY[i])) {
             RotatePiece(a + 1);

@@ -25,7 +25,7 @@ void frmOnePlayer::AddDropPoints() { AddScore(SoftDrop ? kSoftDropPoints : kDrop
 
 void frmOnePlayer::AddScore(std::int64_t points) {
     // Choice: the score is summed in 64 bits and every whole billion is carried, so no award,
-    // however large, overflows or is lost; Score stays below one billion.
+    // however large, overflows or is lost; Score stays below one billion (docs/decisions.md, 7).
     const std::int64_t total = std::int64_t{Score} + LevelMultiplier(Level) * points;
     const std::int64_t billions = std::int64_t{ScoreBillions} + total / kBillion;
     Score = static_cast<std::int32_t>(total % kBillion);

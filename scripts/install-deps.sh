@@ -18,7 +18,7 @@ play=(
 )
 # The tests, the benchmarks and the packaging checks.
 test=(
-  pkg-config clang-format libgtest-dev libbenchmark-dev
+  pkg-config clang-format libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3 time
   sway
   desktop-file-utils appstream dpkg-dev file lintian devscripts man-db

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kelmora_version.h"
 #include "window/colour_word.h"
+#include "window/kelmora_version.h"
 
 namespace kelmora {
 
@@ -59,8 +59,12 @@ struct LabelLayout {
 // Every label uses this font: regular weight, no italic, underline or strike-out.
 inline constexpr std::string_view kLabelFontFamily = "Arial";
 inline constexpr double kLabelFontPoints = 20.25;
+// Choice: the layout is in pixels at 96 dpi, so the font is too: 20.25 pt there is 27 px,
+// whatever dpi the screen reports. Each window scales both on a high-dpi screen.
+inline constexpr std::int32_t kLabelFontPixels = static_cast<std::int32_t>(kLabelFontPoints * 96.0 / 72.0);
+static_assert(kLabelFontPixels == 27);
 
-// Every label of the window. Both windows make their labels from this table, so a new label
+// Every label of the window. Every window makes its labels from this table, so a new label
 // is a row here (and its id above) and the code that writes it.
 // One row per label, as the design lists them.
 // clang-format off

@@ -1,6 +1,7 @@
 #pragma once
 // What the game needs of its window, in twips, colour words and milliseconds, with no toolkit
-// types. The Qt window (display/qt/) and the test window (tests/support/) implement it.
+// types. Three windows implement it: the Qt window (display/qt/), the web page (display/web/) and
+// the test window (tests/support/).
 
 #include <array>
 #include <cstddef>

@@ -30,7 +30,8 @@ TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "te
 sys.path[:0] = [os.path.join(TESTS, "web"), os.path.join(TESTS, "pylib")]
 
 import browser  # noqa: E402  the web tests' browser: server, chromedriver, keys, screenshots
-import design  # noqa: E402
+import device_pixels  # noqa: E402
+import game_design  # noqa: E402
 import play  # noqa: E402
 import random_play  # noqa: E402  the random-input test's player
 from harness import CheckFailed, Harness  # noqa: E402  its processes and their logs
@@ -133,7 +134,7 @@ def first_frame(pages, rounds):
 
 def _rows_by_top(ratio=1):
     """The well's rows by the device y of their top edge."""
-    return {design.device(design.row_edge(y), ratio): y for y in range(1, design.ROWS + 1)}
+    return {device_pixels.device(game_design.row_edge(y), ratio): y for y in range(1, game_design.ROWS + 1)}
 
 
 def _falls(seen):
@@ -207,7 +208,7 @@ def _browser_processes(pages):
 
 
 def _click_start(pages):
-    pages.click(*(design.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
+    pages.click(*(device_pixels.css(t) for t in (240 + 1215 / 2, 7680 + 495 / 2)))
     return play.new_piece(pages, {})
 
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/segment_digit/segment_digit_widget.h"
+#include "display/device_pixels.h"
 #include "display/qt/qt_controls.h"
 #include "display/qt/qt_game_window.h"
 #include "display/well_geometry.h"

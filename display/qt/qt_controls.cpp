@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "display/device_pixels.h"
 #include "display/qt/colours.h"
 
 namespace kelmora {
@@ -16,9 +17,7 @@ QtLabel::QtLabel(const LabelLayout& layout, QWidget* parent) : m_label(parent) {
                         ToPixels(layout.rect.height));
     QFont font;
     font.setFamilies({QString::fromUtf8(kLabelFontFamily.data(), static_cast<qsizetype>(kLabelFontFamily.size()))});
-    // Choice: the layout is in pixels at 96 dpi, so the font is too: 20.25 pt there is 27 px,
-    // whatever dpi the screen reports. Qt scales both on high-dpi screens.
-    font.setPixelSize(static_cast<int>(kLabelFontPoints * 96.0 / 72.0));
+    font.setPixelSize(kLabelFontPixels);
     font.setWeight(QFont::Normal);
     m_label.setFont(font);
     m_label.setTextFormat(Qt::PlainText);

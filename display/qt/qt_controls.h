@@ -51,7 +51,4 @@ public:
     void ProcessPendingEvents() override;
 };
 
-// Twips to logical pixels.
-constexpr int ToPixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
-
 }  // namespace kelmora

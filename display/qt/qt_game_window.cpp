@@ -16,6 +16,7 @@
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "display/device_pixels.h"
 #include "display/qt/colours.h"
+#include "display/qt/drawable_ratio.h"
 #include "display/qt/game_accessibility.h"
 #include "display/qt/key_codes.h"
 #include "display/well_geometry.h"
@@ -27,10 +28,7 @@ namespace {
 QRect ToQRect(const DeviceRect& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
-QRect DeviceBox(const Box& box, qreal ratio) {
-    return QRect(QPoint(ToDevice(std::min(box.x1, box.x2), ratio), ToDevice(std::min(box.y1, box.y2), ratio)),
-                 QPoint(ToDevice(std::max(box.x1, box.x2), ratio) - 1, ToDevice(std::max(box.y1, box.y2), ratio) - 1));
-}
+QRect DeviceBox(const Box& box, qreal ratio) { return ToQRect(ToDeviceRect(box.x1, box.y1, box.x2, box.y2, ratio)); }
 
 // The rectangle scaled by the factor, to whole pixels that cover it all.
 QRect Outward(const QRect& rect, qreal factor) {
@@ -44,14 +42,7 @@ QRect Outward(const QRect& rect, qreal factor) {
 // preview box (display/board_view.cpp); the rest of the client area is the back colour.
 constexpr std::array<Box, 2> kFilledPlaces{kWellCover, kPreviewBox};
 
-// Qt makes an X11 window at most 32767 device pixels a side (X11's coordinates are 16 bits) and
-// draws a larger one only in part, if at all; a ratio that is no positive number gives Qt no
-// window size at all.
-constexpr int kLargestSide = 32767;
-bool SurfaceFits(qreal ratio) {
-    return std::isfinite(ratio) && ratio > 0 && ratio * ToPixels(kClientWidthTwips) <= kLargestSide &&
-           ratio * ToPixels(kClientHeightTwips) <= kLargestSide;
-}
+bool SurfaceFits(qreal ratio) { return FaultOfRatio(ratio) == RatioFault::None; }
 
 void FillPixels(QImage& image, const QRect& rect, QRgb colour) {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -66,13 +57,10 @@ QtGameWindow::QtGameWindow(MonotonicClock& clock)
       m_controls(QtControlKit{this, m_time}, m_form),
       m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
     // Choice: a scale the window cannot be drawn at ends the game at once with one line, where a
-    // bare Qt window shows nothing, or a part, with a buffer of gigabytes.
+    // bare Qt window shows nothing, a part with a buffer of gigabytes, or a few pixels.
     const qreal ratio = screen()->devicePixelRatio();
-    if (!SurfaceFits(ratio)) {
-        std::fprintf(stderr,
-                     "kelmora: the window cannot be drawn at a device pixel ratio of %g, as Qt shows at most "
-                     "%d device pixels a side; set QT_SCALE_FACTOR to a number above 0 and at most %d\n",
-                     ratio, kLargestSide, kLargestSide / ToPixels(kClientWidthTwips));
+    if (const RatioFault fault = FaultOfRatio(ratio); fault != RatioFault::None) {
+        std::fputs(RatioFaultLine(fault, ratio).c_str(), stderr);
         std::exit(EXIT_FAILURE);
     }
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
@@ -188,7 +176,7 @@ QImage QtGameWindow::SurfaceImage() const {
 
 void QtGameWindow::keyPressEvent(QKeyEvent* event) {
     const std::int32_t code = GameKeyCode(*event);
-    m_keysDown.set(static_cast<std::size_t>(code));
+    m_heldKeys.Press(code);
     m_form.Form_KeyDown(code);
 }
 
@@ -197,8 +185,7 @@ void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
     // repeated key-downs and one key-up at the real release.
     if (event->isAutoRepeat()) return;
     const std::int32_t code = GameKeyCode(*event);
-    m_keysDown.reset(static_cast<std::size_t>(code));
-    m_form.Form_KeyUp(code);
+    if (m_heldKeys.Release(code)) m_form.Form_KeyUp(code);
 }
 
 void QtGameWindow::changeEvent(QEvent* event) {
@@ -215,15 +202,7 @@ void QtGameWindow::hideEvent(QHideEvent* event) {
 }
 
 void QtGameWindow::ReleaseHeldKeys() {
-    // Choice (decision 10): once the keyboard goes to another window, or this one is hidden or
-    // minimised, the real release of a held key goes elsewhere. Without it a held soft drop
-    // would stay on for good, so the release is given here.
-    if (m_keysDown.none()) return;
-    for (std::size_t code = 0; code < m_keysDown.size(); ++code) {
-        if (!m_keysDown.test(code)) continue;
-        m_keysDown.reset(code);
-        m_form.Form_KeyUp(static_cast<std::int32_t>(code));
-    }
+    m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
 }
 
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -7,12 +7,12 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "display/held_keys.h"
 #include "display/qt/qt_controls.h"
 #include "display/std_random.h"
 #include "display/window_controls.h"
@@ -87,8 +87,7 @@ private:
     ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;
-    // Game key codes (0..0xFFFF) that went down here and have not come up.
-    std::bitset<0x10000> m_keysDown;
+    HeldKeys m_heldKeys;
 
     WindowTime m_time;
     QtClock m_clock{m_time};

@@ -1,23 +1,31 @@
 #pragma once
-// What the C++ window asks of its page, one call per platform operation (page_calls.cpp holds
-// their JavaScript). Places and sizes are CSS pixels unless named device pixels; colours are
-// resolved 0x00BBGGRR words.
+// Every crossing between the page and the game: the calls the C++ window makes into its page,
+// one per platform operation (page_calls.cpp forwards each to the page object `Kelmora` in
+// page/page.js, which does the work), and the entries the page calls (page_calls.cpp too).
+// Places and sizes are CSS pixels unless named device pixels; colours are resolved 0x00BBGGRR
+// words; texts are UTF-8 bytes and their count.
 
 #include <cstdint>
 
 extern "C" {
+
+// The client element, where the surface and the controls stand.
+void kelmora_client_size(std::int32_t width, std::int32_t height);
 
 // The surface canvas gets a new backing store of width x height device pixels, in one colour.
 void kelmora_surface_create(std::int32_t width, std::int32_t height, std::uint32_t colour);
 // A half-open rectangle of device pixels on the surface.
 void kelmora_surface_fill(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                           std::uint32_t colour);
+// A picture of width x height device pixels of four bytes (red, green, blue, alpha) at (left, top)
+// of the surface.
+void kelmora_surface_picture(std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width,
+                             std::int32_t height);
 double kelmora_device_pixel_ratio();
 
-// Texts are UTF-8 bytes and their count.
 void kelmora_label_create(std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left,
                           std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight,
-                          double fontPixels, const char* fontFamily, std::int32_t fontFamilyLength);
+                          std::int32_t fontPixels, const char* fontFamily, std::int32_t fontFamilyLength);
 void kelmora_label_caption(std::int32_t index, const char* text, std::int32_t length);
 void kelmora_label_colours(std::int32_t index, std::uint32_t back, std::uint32_t fore);
 
@@ -25,18 +33,15 @@ void kelmora_button_create(std::int32_t left, std::int32_t top, std::int32_t wid
                            const char* caption, std::int32_t captionLength);
 void kelmora_button_visible(std::int32_t visible);
 
-// A picture of width x height device pixels of four bytes (red, green, blue, alpha) at (left, top)
-// of the surface.
-void kelmora_surface_picture(std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width,
-                             std::int32_t height);
-
 // The score row for assistive technology: an element over its rectangle, named by the row's text.
 void kelmora_score_create(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 void kelmora_score_text(const char* text, std::int32_t length);
 
-// The input the page has queued: how much, and the oldest, as kind << 16 | key code (-1: none).
+// The input the page has queued: how much; the oldest's kind (a PageInput), taken from the queue;
+// the key code of the input taken last.
 std::int32_t kelmora_input_count();
 std::int32_t kelmora_input_take();
+std::int32_t kelmora_input_key();
 // While held, input is only queued: the C++ side sleeps and must not be called.
 void kelmora_input_hold(std::int32_t held);
 
@@ -46,11 +51,26 @@ void kelmora_wake_after(std::int32_t delayMs);
 double kelmora_time_of_day();
 // The first frame is drawn.
 void kelmora_ready();
+
+// The page's entries. There is no main: emcc ends every return from main by throwing, which
+// cost the first frame about 2 ms. The page starts the game once emcc's runtime is up.
+void kelmora_start();
+// The page's timeout fell due.
+void kelmora_wake();
+// The page queued input.
+void kelmora_deliver();
 }
 
 namespace kelmora {
 
-// The kinds of input the page queues.
-enum class PageInput : std::int32_t { KeyDown = 1, KeyUp = 2, StartClick = 3, ReleaseKeys = 4, NewSurface = 5 };
+// The kinds of input the page queues, as Kelmora.INPUT in page/page.js.
+enum class PageInput : std::int32_t {
+    None = 0,
+    KeyDown = 1,
+    KeyUp = 2,
+    StartClick = 3,
+    ReleaseKeys = 4,
+    NewSurface = 5
+};
 
 }  // namespace kelmora

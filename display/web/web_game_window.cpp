@@ -15,12 +15,6 @@
 namespace kelmora {
 
 namespace {
-// Twips to CSS pixels, where the layout's rectangles stand.
-constexpr std::int32_t ToPixels(std::int32_t twips) { return twips / kTwipsPerPixel; }
-
-// Choice: the layout is in pixels at 96 dpi, so the font is too: 20.25 pt is 27 CSS px.
-constexpr double kLabelFontPixels = kLabelFontPoints * 96.0 / 72.0;
-
 constexpr std::int32_t kWaitMs = 1000;
 }  // namespace
 
@@ -68,9 +62,9 @@ void WebDigit::Attach(ctlSport& control, std::int32_t order) {
 void WebDigit::Resize(double ratio) {
     // The device pixels its rectangle covers on the surface, edges rounded as the fills' are.
     const Rect rect = ScoreRowRect(static_cast<std::size_t>(m_order));
-    m_place = {ToDevice(static_cast<float>(rect.left), ratio), ToDevice(static_cast<float>(rect.top), ratio),
-               ToDevice(static_cast<float>(rect.left + rect.width), ratio),
-               ToDevice(static_cast<float>(rect.top + rect.height), ratio)};
+    m_place =
+        ToDeviceRect(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                     static_cast<float>(rect.left + rect.width), static_cast<float>(rect.top + rect.height), ratio);
     m_dirty = true;
 }
 
@@ -88,6 +82,8 @@ WebGameWindow::WebGameWindow()
     : m_scheduler([] { return emscripten_get_now(); }),
       m_controls(WebControlKit{m_scheduler}, m_form),
       m_form(m_controls.Layer(*this, *this, m_random, *this)) {
+    // The page's client element takes the layout's size; its controls stand on it.
+    kelmora_client_size(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
     const Rect row = ScoreRowBounds();
@@ -119,11 +115,12 @@ void WebGameWindow::DrawWalls() {
     }
 }
 
+// A fill of the game, to the canvas. Next: kelmora_surface_fill (page_calls.cpp), which
+// forwards to Kelmora.fill (page/page.js).
 void WebGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const std::int32_t left = std::max(0, ToDevice(std::min(x1, x2), m_ratio));
-    const std::int32_t right = std::min(m_width, ToDevice(std::max(x1, x2), m_ratio));
-    const std::int32_t top = std::max(0, ToDevice(std::min(y1, y2), m_ratio));
-    const std::int32_t bottom = std::min(m_height, ToDevice(std::max(y1, y2), m_ratio));
+    const DeviceRect rect = ToDeviceRect(x1, y1, x2, y2, m_ratio);
+    const std::int32_t left = std::max(0, rect.left), right = std::min(m_width, rect.right);
+    const std::int32_t top = std::max(0, rect.top), bottom = std::min(m_height, rect.bottom);
     if (left >= right || top >= bottom) return;
     kelmora_surface_fill(left, top, right - left, bottom - top, ResolvedColour(colour));
 }
@@ -138,9 +135,17 @@ void WebGameWindow::SetBackColor(ColourWord colour) {
 
 float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day()); }
 
+// The grey second on the page, all of it. The lock (engine/locking.cpp) fills each full row
+// grey through Fill, straight onto the canvas, and lets pending events in once
+// (ProcessPendingEvents: the input queued until then, and the digits' pictures). Then it waits
+// here: the page's wake is cancelled and its input held, so that nothing calls into the game
+// while it sleeps, and emscripten_sleep unwinds the game's stack (Asyncify) back to the browser,
+// which paints the frame with the grey rows and runs its own events, the page's queueing of
+// keys among them (Kelmora.post in page/page.js queues only, while held). A second later the
+// browser's timeout rewinds the stack into this call; the game's clock moves on by the second,
+// the lock goes on to remove the rows, and the handler that locked returns to Wake or
+// DeliverInput, which then deliver the input queued meanwhile and arm the next wake (Settle).
 void WebGameWindow::WaitOneSecond() {
-    // The second yields to the browser, so the page shows the grey rows meanwhile and uses no
-    // CPU; the input that arrives waits in the page's queue until the lock is done.
     PaintDigits();
     kelmora_wake_after(-1);
     kelmora_input_hold(1);
@@ -160,6 +165,7 @@ void WebGameWindow::Wake() {
     DeliverInput();
 }
 
+// The page queued input (kelmora_deliver in page_calls.cpp). Next: Deliver, below.
 void WebGameWindow::DeliverInput() {
     Deliver(kelmora_input_count());
     Settle();
@@ -167,39 +173,33 @@ void WebGameWindow::DeliverInput() {
 
 void WebGameWindow::Deliver(std::int32_t count) {
     // Only the input queued at the start: what these handlers cause waits for the next pass.
+    // Each is taken from the page's queue (kelmora_input_take: Kelmora.takeInput in page/page.js)
+    // and turned into the handler's call; a key's next step is Form_KeyDown or Form_KeyUp
+    // (display/events.cpp).
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t input = kelmora_input_take();
-        if (input < 0) return;
-        const std::int32_t code = input & 0xFFFF;
-        switch (static_cast<PageInput>(input >> 16)) {
-            case PageInput::KeyDown:
-                // A held key's auto-repeat comes as repeated key-downs, as the game expects.
-                m_keysDown.set(static_cast<std::size_t>(code));
+        const auto kind = static_cast<PageInput>(kelmora_input_take());
+        switch (kind) {
+            case PageInput::None: return;
+            case PageInput::KeyDown: {
+                const std::int32_t code = kelmora_input_key();
+                m_heldKeys.Press(code);
                 m_form.Form_KeyDown(code);
                 break;
-            case PageInput::KeyUp:
-                // A key that went down elsewhere, or was released on a blur, has no key-up here.
-                if (!m_keysDown.test(static_cast<std::size_t>(code))) break;
-                m_keysDown.reset(static_cast<std::size_t>(code));
-                m_form.Form_KeyUp(code);
+            }
+            case PageInput::KeyUp: {
+                const std::int32_t code = kelmora_input_key();
+                if (m_heldKeys.Release(code)) m_form.Form_KeyUp(code);
                 break;
+            }
             case PageInput::StartClick: m_controls.cmdStart.Click(); break;
-            case PageInput::ReleaseKeys: ReleaseHeldKeys(); break;
+            case PageInput::ReleaseKeys:
+                m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+                break;
             case PageInput::NewSurface:
                 CreateSurface();
                 m_form.Form_Paint();
                 break;
         }
-    }
-}
-
-void WebGameWindow::ReleaseHeldKeys() {
-    // Choice (decision 10): once the page loses the keyboard or is hidden, the real release of a
-    // held key goes elsewhere. Without it a held soft drop would stay on for good.
-    for (std::size_t code = 0; code < m_keysDown.size(); ++code) {
-        if (!m_keysDown.test(code)) continue;
-        m_keysDown.reset(code);
-        m_form.Form_KeyUp(static_cast<std::int32_t>(code));
     }
 }
 

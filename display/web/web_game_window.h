@@ -5,7 +5,6 @@
 // It decides no rule of the game.
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "controls/segment_digit/ctl_sport.h"
 #include "display/device_pixels.h"
+#include "display/held_keys.h"
 #include "display/std_random.h"
 #include "display/web/tick_scheduler.h"
 #include "display/window_controls.h"
@@ -86,7 +86,7 @@ public:
     WebGameWindow(const WebGameWindow&) = delete;
     WebGameWindow& operator=(const WebGameWindow&) = delete;
 
-    // The page's entries: its timeout fell due; it queued input.
+    // The page's entries (page_calls.cpp): its timeout fell due; it queued input.
     void Wake();
     void DeliverInput();
 
@@ -100,7 +100,6 @@ private:
     void CreateSurface();
     void DrawWalls();
     void Deliver(std::int32_t count);
-    void ReleaseHeldKeys();
     void PaintDigits();
     // Before the page regains control: the digits' pictures, and the next wake.
     void Settle();
@@ -109,8 +108,7 @@ private:
     double m_ratio = 1;                      // device pixels per CSS pixel of the surface
     std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels
     ColourWord m_backColor = kWindowBackColor;
-    // Letter codes that went down here and have not come up.
-    std::bitset<128> m_keysDown;
+    HeldKeys m_heldKeys;
     std::vector<std::uint32_t> m_digitPixels;
     std::string m_scoreText;  // as the page last named the score row
 

@@ -10,8 +10,10 @@ would dump a core). The processes, X servers and compositors are the harness's
 
 import os
 import resource
+import socket
 import subprocess
 import sys
+import threading
 import time
 
 from harness import CheckFailed, DeadDisplay, User, check, child_setup, main, plain_environment
@@ -129,6 +131,62 @@ def expect_exit_after_display_loss(harness, game, message):
     check(message in err, f"no message {message!r}")
 
 
+class PassedOnDisplay(DeadDisplay):
+    """A display number of the test's own whose connections are passed on to the X server `x`,
+    descriptors and all, until cut(): from then on this end reads nothing more (it is shut for
+    reading, so a client's next write fails with EPIPE), while it stays open the other way, so
+    that the client learns of it only by writing, as when a server dies while the client writes
+    to it. Use with `with`; `display` is ':n'."""
+
+    def __init__(self, x):
+        self.server = f"\0/tmp/.X11-unix/X{x.number}"
+        self.clients = []
+
+    def __enter__(self):
+        super().__enter__()
+        self.socket.listen()
+        threading.Thread(target=self._accept, daemon=True).start()
+        return self
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.socket.accept()
+            except OSError:
+                return
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.server)
+            self.clients.append(client)
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self._pass, args=(source, sink), daemon=True).start()
+
+    @staticmethod
+    def _pass(source, sink):
+        # X11 clients pass descriptors too (MIT-SHM's shared memory, for one).
+        while True:
+            try:
+                data, fds, _, _ = socket.recv_fds(source, 1 << 16, 16)
+                if not data:
+                    return
+                if fds:
+                    socket.send_fds(sink, [data], fds)
+                else:
+                    sink.sendall(data)
+                for fd in fds:
+                    os.close(fd)
+            except OSError:
+                return
+
+    def cut(self):
+        for client in self.clients:
+            client.shutdown(socket.SHUT_RD)
+
+    def __exit__(self, *exc):
+        for client in self.clients:
+            client.close()
+        return super().__exit__(*exc)
+
+
 def cases(kelmora, version):
     """Each case: (programs it needs, body(harness, run)); run(*args, extra=, without=, stdout=)
     runs the program in a plain environment."""
@@ -186,14 +244,31 @@ def cases(kelmora, version):
         check(f"QT_QPA_PLATFORM=linuxfb:fb={no_fb}" in r.err, "the line does not say where the platform came from")
 
     def unusable_scale(h, run):
-        # A scale at which the window has no size at all, or passes the 32767 device pixels a side
-        # that Qt's windows reach (41.4 is the first tenth past it across): one line naming the
-        # setting and exit 1; no abort, and no memory past a limit a plain start stays far below.
-        for scale in ("nan", "inf", "1e9", "1000", "41.4", "0", "-1"):
-            r = run(extra={"QT_QPA_PLATFORM": "offscreen", "QT_SCALE_FACTOR": scale}, stdout="memory limited")
+        # A scale at which the window has no size at all, at which a row of the well (19 logical
+        # pixels) is less than one device pixel high, or at which the window passes the 32767
+        # device pixels a side that Qt's windows reach (41.4 is the first tenth past it across):
+        # one line naming the setting and the reason, that reason only, and exit 1; no abort, and
+        # no memory past a limit a plain start stays far below. Qt takes QT_SCALE_FACTOR as it is,
+        # and the screen's own factors only above 0.
+        reasons = {"no number": "is not a number above 0",
+                   "below a pixel": "a cell of the well would be smaller than one device pixel",
+                   "too large": "as Qt shows at most 32767 device pixels a side"}
+        for setting, scale, reason in (
+                ("QT_SCALE_FACTOR", "nan", "no number"), ("QT_SCALE_FACTOR", "0", "no number"),
+                ("QT_SCALE_FACTOR", "-1", "no number"), ("QT_SCALE_FACTOR", "-0", "no number"),
+                ("QT_SCALE_FACTOR", "0.01", "below a pixel"), ("QT_SCALE_FACTOR", "1e-9", "below a pixel"),
+                ("QT_SCALE_FACTOR", "0.05", "below a pixel"), ("QT_SCREEN_SCALE_FACTORS", "0.01", "below a pixel"),
+                ("QT_SCALE_FACTOR", "inf", "too large"), ("QT_SCALE_FACTOR", "1e9", "too large"),
+                ("QT_SCALE_FACTOR", "1000", "too large"), ("QT_SCALE_FACTOR", "41.4", "too large")):
+            r = run(extra={"QT_QPA_PLATFORM": "offscreen", setting: scale}, stdout="memory limited")
             r.expect(1, out="", err_lines=1)
-            check(r.err.startswith("kelmora: ") and "QT_SCALE_FACTOR" in r.err,
-                  f"at QT_SCALE_FACTOR={scale} the line does not name the setting")
+            check(r.err.startswith("kelmora: ") and f"{setting}={scale}" in r.err,
+                  f"at {setting}={scale} the line does not name the setting")
+            if reason == "no number":
+                check(f"{setting}={scale} is not a number above 0" in r.err, f"{setting}={scale} is not named so")
+            for other, words in reasons.items():
+                check((words in r.err) == (other == reason),
+                      f"at {setting}={scale} the line {'lacks' if other == reason else 'also gives'} {words!r}")
 
     def qt_options_reach_qt(h, run):
         # No display in the environment: only -platform, handed on to Qt, lets the window open.
@@ -210,6 +285,24 @@ def cases(kelmora, version):
         wait_for_window(h, game, 15, x_window_shown({**run.env, "DISPLAY": x.display}))
         x.end()
         expect_exit_after_display_loss(h, game, "The X11 connection broke")
+
+    def display_stops_reading(h, run):
+        # A game runs when its X server stops reading from it: the game's next write finds the
+        # connection closed, and the game says so and exits with 1, as when the server dies. (An
+        # idle window that loses its server reads the end of the connection first and writes
+        # nothing more: display_goes_away never writes to a closed connection.)
+        x = h.xvfb()
+        x_env = {**run.env, "DISPLAY": x.display}
+        with PassedOnDisplay(x) as passed:
+            game = h.start("game", [kelmora, "-display", passed.display], run.env)
+            wait_for_window(h, game, 15, x_window_shown(x_env))
+            window = x_window_shown(x_env)()[0]
+            check(passed.clients, "the game did not connect through the display passed on")
+            # The click on Start still reaches the game after the cut, and the game it starts draws.
+            subprocess.run(["xdotool", "mousemove", "--window", window, "56", "528", "click", "1"], env=x_env,
+                           check=True)
+            passed.cut()
+            expect_exit_after_display_loss(h, game, "The X11 connection broke")
 
     def compositor_goes_away(h, run):
         # The same on Wayland: the compositor ends mid-game, and the game says so and exits 1.
@@ -252,6 +345,7 @@ def cases(kelmora, version):
         "unusable_scale": ({}, unusable_scale),
         "qt_options_reach_qt": ({}, qt_options_reach_qt),
         "display_goes_away": (X_TOOLS, display_goes_away),
+        "display_stops_reading": (X_TOOLS, display_stops_reading),
         "compositor_goes_away": (SWAY_TOOLS, compositor_goes_away),
     }
 

@@ -51,45 +51,33 @@ TEST(WellGeometry, CellBoxesBandsAndCover) {
 }
 
 TEST(Preview, EachKindFillsTheBoxThenItsShape) {
-    struct PreviewCase {
-        std::int32_t kind;
-        std::vector<Box> shape;
-    };
-    const PreviewCase cases[] = {
-        {1, {{1000, 6640, 1360, 7360}, {640, 6280, 1000, 7000}}},
-        {2, {{1000, 6280, 1360, 7000}, {640, 6640, 1000, 7360}}},
-        {3, {{640, 7000, 1720, 7360}, {1360, 6640, 1720, 7000}}},
-        {4, {{640, 7000, 1720, 7360}, {640, 6640, 1000, 7000}}},
-        {5, {{640, 6640, 1720, 7000}, {1000, 6280, 1360, 6640}}},
-        {6, {{640, 6640, 1360, 7360}}},
-        {7, {{320, 7000, 1360, 7360}}},  // the bar starts at the box's edge and is 1040 long
-    };
-    for (const PreviewCase& c : cases) {
-        SCOPED_TRACE(c.kind);
+    for (std::int32_t kind = 1; kind <= 7; ++kind) {
+        SCOPED_TRACE(kind);
+        const DesignPreviewShape& shape = kDesignPreviewShapes[kind];
         TestGame game;
         game.form.LevelBackColor = 0x00000040;
-        game.form.NextKind = c.kind;
+        game.form.NextKind = kind;
         game.form.DrawPreview();
         const auto& fills = game.window.fills;
-        ASSERT_EQ(fills.size(), 1 + c.shape.size());
+        ASSERT_EQ(fills.size(), static_cast<std::size_t>(1 + shape.boxCount));
         EXPECT_EQ(fills[0].x1, 320);
         EXPECT_EQ(fills[0].y1, 6280);
         EXPECT_EQ(fills[0].x2, 1720);
         EXPECT_EQ(fills[0].y2, 7360);
         EXPECT_EQ(fills[0].colour, 0x00000040u);
-        for (std::size_t i = 0; i < c.shape.size(); ++i) {
-            EXPECT_EQ(fills[1 + i].x1, c.shape[i].x1);
-            EXPECT_EQ(fills[1 + i].y1, c.shape[i].y1);
-            EXPECT_EQ(fills[1 + i].x2, c.shape[i].x2);
-            EXPECT_EQ(fills[1 + i].y2, c.shape[i].y2);
-            EXPECT_EQ(fills[1 + i].colour, DesignKindColour(c.kind));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(shape.boxCount); ++i) {
+            EXPECT_EQ(fills[1 + i].x1, shape.boxes[i].x1);
+            EXPECT_EQ(fills[1 + i].y1, shape.boxes[i].y1);
+            EXPECT_EQ(fills[1 + i].x2, shape.boxes[i].x2);
+            EXPECT_EQ(fills[1 + i].y2, shape.boxes[i].y2);
+            EXPECT_EQ(fills[1 + i].colour, DesignKindColour(kind));
         }
     }
 }
 
 TEST(DrawChangedCells, NothingChangedFillsNothing) {
     TestGame game;
-    game.PutPiece(3, SpawnCellsOf(3));
+    game.PutPiece(3, DesignSpawnCells(3));
     game.form.DrawChangedCells();
     EXPECT_TRUE(game.window.fills.empty());
 }
@@ -99,9 +87,9 @@ TEST(DrawChangedCells, ASpawnFillsItsFourCells) {
     game.form.BoardAt(5, 24) = 2;  // a settled cell under the spawn is redrawn in the falling colour
     game.form.DrawChangedCells();
     game.window.fills.clear();
-    PutPiece(game.form, 1, SpawnCellsOf(1));  // the draw of the spawn's changed cells
+    PutPiece(game.form, 1, DesignSpawnCells(1));  // the draw of the spawn's changed cells
     ASSERT_EQ(game.window.fills.size(), 4u);
-    for (const Cell& c : SpawnCellsOf(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(1));
+    for (const Cell& c : DesignSpawnCells(1)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(1));
 }
 
 TEST(DrawChangedCells, AVerticalStraightPieceFallingOneRowFillsTwoCells) {
@@ -135,7 +123,7 @@ TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
     frmOnePlayer& f = game.form;
     f.LevelBackColor = 0x00004000;
     f.BoardAt(1, 1) = 4;
-    game.PutPiece(5, SpawnCellsOf(5));
+    game.PutPiece(5, DesignSpawnCells(5));
     const auto before = f.Board;
     f.DrawBoard();
     const auto& fills = game.window.fills;
@@ -145,7 +133,7 @@ TEST(DrawBoard, FillsAllCellsColumnByColumnAndKeepsTheFallingPiece) {
     EXPECT_EQ(fills[26].x1, CellBox(2, 1).x1);  // then the second column
     EXPECT_EQ(f.Board, before);
     EXPECT_EQ(f.DrawnBoard, f.Board);
-    for (const Cell& c : SpawnCellsOf(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(5));
+    for (const Cell& c : DesignSpawnCells(5)) EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(5));
     EXPECT_EQ(game.window.CellColour(1, 1), DesignKindColour(4));
     EXPECT_EQ(game.window.CellColour(9, 26), 0x00004000u);
 }

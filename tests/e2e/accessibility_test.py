@@ -11,8 +11,10 @@ import subprocess
 import sys
 import time
 
-from game_session import (TITLE, WELL, Session, falling_piece, piece_or_game_over, run, show_changes, show_score,
-                          soft_drop)
+from device_pixels import well_box
+from game_session import TITLE, Session, run, show_score
+from pieces import falling_piece, show_changes
+from play import drop_in_place, piece_or_game_over
 from harness import SKIPPED, CheckFailed
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -141,7 +143,7 @@ def check_tree(s, frame):
     s.check(well.name == "Well", f"the well is named {well.name!r}")
     # The well's rectangle is the one the game draws in, within a pixel at the edges.
     x0, y0, x1, y1 = extents_in(well, frame)
-    s.check(all(abs(a - b) <= 1 for a, b in zip((x0, y0, x1, y1), WELL)), f"the well lies at {(x0, y0, x1, y1)}")
+    s.check(all(abs(a - b) <= 1 for a, b in zip((x0, y0, x1, y1), well_box(1))), f"the well lies at {(x0, y0, x1, y1)}")
     start = roles["push button"][0]
     s.check(start.name == "Start", f"the button is named {start.name!r}")
     return score, start
@@ -176,7 +178,7 @@ def test(s):
         s.check(state == "piece", "GAME OVER before the score reached a thousand", shot)
         if moves:
             s.keys(*moves)
-        shot, stack = soft_drop(s)
+        shot, stack = drop_in_place(s, stack)
         shot, _ = s.wait_for("the score in the tree as the row shows it", lambda sh: text_of(score) == shown_row(sh),
                              1.0, seen=lambda sh: show_score(sh) + f", the tree reads {text_of(score)!r}")
         reader.wait_told(s, shown_row(shot))

@@ -4,29 +4,13 @@ game still ends its soft drop, so a row of gravity scores 2 points at level 0 (1
 
 import time
 
-from game_session import falling_piece, run, show_changes
+from game_session import run
+from pieces import falling_piece, show_changes
+from play import one_row_down
 from second_window import SecondWindow
 
 KEYSYM_K = 0x6B
 POINTS_PER_ROW = 2  # level 0 without the soft drop
-
-
-def score_of(shot):
-    text = shot.score_row()
-    return int(text.replace(",", "").strip() or "0") if "?" not in text and "#" not in text else None
-
-
-def one_row_down(before, after):
-    """True when the well changed as one piece falling one row: each column the piece holds
-    loses its top cell and gains the one below its bottom."""
-    changes = {pos: (before[pos], after[pos]) for pos in before if before[pos] != after[pos]}
-    kinds = {code for pair in changes.values() for code in pair} - {0}
-    if not changes or len(kinds) != 1 or None in kinds:
-        return False
-    left = sorted(pos for pos, (was, now) in changes.items() if was and not now)
-    entered = sorted(pos for pos, (was, now) in changes.items() if now and not was)
-    return (len(left) == len(entered) and [x for x, _ in left] == [x for x, _ in entered]
-            and all(ny < ly for (_, ly), (_, ny) in zip(left, entered)))
 
 
 def test(s):
@@ -59,8 +43,8 @@ def test(s):
             shot, _ = s.wait_for("the well to change", lambda sh: sh.cells() != base.cells(), 2.5)
             time.sleep(0.15)  # the next row is a second away: the score of this one is on screen
             after = s.shot()
-            if after.cells() == shot.cells() and one_row_down(base.cells(), after.cells()):
-                before_points, after_points = score_of(base), score_of(after)
+            if after.cells() == shot.cells() and one_row_down(base, after):
+                before_points, after_points = base.score(), after.score()
                 s.check(None not in (before_points, after_points), f"the score row read {after.score_row()!r}",
                         after)
                 points = after_points - before_points

@@ -1,8 +1,9 @@
 """Runs the built game in an X server of its own and drives it as a player would.
 
 Xvfb is the screen, xdotool presses the keys and clicks, ImageMagick's import takes the
-screenshots; everything else is read from the pixels. The processes, the X server and the
-report of a failure are the harness's (tests/pylib/harness.py).
+screenshots; everything else is read from the pixels (tests/pylib/shot.py, the page's reader
+too). The processes, the X server and the report of a failure are the harness's
+(tests/pylib/harness.py); the game steps both windows share are in tests/pylib/play.py.
 """
 
 import os
@@ -10,145 +11,13 @@ import subprocess
 import sys
 import time
 
-from game_design import (BLACK, COLOUR_KINDS, GLYPHS, KIND_COLOURS, SEGMENTS, SPAWN, TURNED_I, TURNED_O,  # noqa: F401
-                         WHITE, score_row_text)
-from harness import CheckFailed, Screenshot, Watch, check, main, plain_environment, screenshot
-from pieces import changed_cells, falling_piece, offset_from, settled, show_changes  # noqa: F401
+from game_design import SPAWN, TURNED_I, TURNED_O, score_row_text, title
+from harness import CheckFailed, Watch, check, main, plain_environment, screenshot
+from pieces import falling_piece, offset_from, settled, show_changes
+from play import play_to_game_over
+from shot import Shot
 
-TITLE = "Kelmora version " + os.environ["KELMORA_VERSION"]  # the project's version, from CMake
-CLIENT_SIZE = (792, 566)
-
-# Screen geometry in pixels (15 twips each), half-open [x0, x1) x [y0, y1).
-WELL = (280, 59, 496, 552)
-PREVIEW = (21, 419, 115, 491)
-START_BUTTON = (16, 512, 16 + 81, 512 + 33)
-SCORING_LABELS = [(520, top, 520 + 257, top + 89) for top in (112, 208, 304, 400)]
-
-
-def column_span(x):
-    return 280 + 24 * (x - 1), 280 + 24 * x
-
-
-def row_span(y):
-    def edge(m):
-        return round((8280 - m / 26 * 7400) / 15)
-    return edge(y), edge(y - 1)
-
-
-# Preview shapes in twips; the pixel edges they fall on may round either way, so the
-# comparison skips the pixels next to them.
-PREVIEW_BOXES = {
-    1: ((1000, 6640, 1360, 7360), (640, 6280, 1000, 7000)),
-    2: ((1000, 6280, 1360, 7000), (640, 6640, 1000, 7360)),
-    3: ((640, 7000, 1720, 7360), (1360, 6640, 1720, 7000)),
-    4: ((640, 7000, 1720, 7360), (640, 6640, 1000, 7000)),
-    5: ((640, 6640, 1720, 7000), (1000, 6280, 1360, 6640)),
-    6: ((640, 6640, 1360, 7360),),
-    7: ((320, 7000, 1360, 7360),),
-}
-PREVIEW_X_EDGES = {round(t / 15) for t in (320, 640, 1000, 1360, 1720)}
-PREVIEW_Y_EDGES = {round(t / 15) for t in (6280, 6640, 7000, 7360)}
-
-# The score row: fifteen 49-pixel segment digits, 48 pixels apart (the segments' ends are in
-# game_design.py).
-DIGIT_LEFTS = [32 + 48 * k for k in range(15)]
-DIGIT_TOP = 8
-
-
-def _segment_points():
-    scale = 735 / 1320 / 15
-    points = {}
-    for name, ((x1, y1), (x2, y2)) in SEGMENTS.items():
-        points[name] = [(round((x1 + f * (x2 - x1)) * scale), round((y1 + f * (y2 - y1)) * scale))
-                        for f in (0.25, 0.75)]
-    return points
-
-
-SEGMENT_POINTS = _segment_points()
-
-
-class Shot(Screenshot):
-    """One screenshot of the window's client area, read as the game's window."""
-
-    def all_black(self, rect):
-        return all(row.count(0) == len(row) for row in self.rows(rect))
-
-    def lit_fraction(self, rect):
-        """Share of the rectangle's pixels that are not black."""
-        lit = total = 0
-        for row in self.rows(rect):
-            for at in range(0, len(row), 3):
-                lit += row[at] | row[at + 1] | row[at + 2] != 0
-            total += len(row) // 3
-        return lit / total
-
-    def text_shown(self, label):
-        """Some light pixels in a message label (white on black at level 0)."""
-        light = 0
-        for row in self.rows(SCORING_LABELS[label]):
-            light += sum(1 for at in range(0, len(row), 3) if row[at] + row[at + 1] + row[at + 2] > 384)
-        return light >= 30
-
-    def label_empty(self, label):
-        return self.all_black(SCORING_LABELS[label])
-
-    def start_visible(self):
-        return self.lit_fraction(START_BUTTON) > 0.5
-
-    def start_hidden(self):
-        return self.all_black(START_BUTTON)
-
-    def cells(self):
-        """Code of every well cell from its centre: 0 black, 1..7 a kind, None anything else."""
-        codes = {}
-        for x in range(1, 10):
-            cx = sum(column_span(x)) // 2
-            for y in range(1, 27):
-                colour = self.pixel(cx, sum(row_span(y)) // 2)
-                codes[(x, y)] = 0 if colour == BLACK else COLOUR_KINDS.get(colour)
-        return codes
-
-    def well_black(self):
-        return self.all_black(WELL)
-
-    def preview(self):
-        """The kind in the preview box, 0 when empty, None when it shows no kind's shape."""
-        if self.all_black(PREVIEW):
-            return 0
-        x0, y0, x1, y1 = PREVIEW
-        colours = {self.pixel(x, y) for y in range(y0, y1, 4) for x in range(x0, x1, 4)} - {BLACK}
-        if len(colours) != 1 or not colours <= set(COLOUR_KINDS):
-            return None
-        kind = COLOUR_KINDS[colours.pop()]
-        boxes = [tuple(round(t / 15) for t in box) for box in PREVIEW_BOXES[kind]]
-        for y in range(y0, y1):
-            if y in PREVIEW_Y_EDGES or y + 1 in PREVIEW_Y_EDGES:
-                continue
-            for x in range(x0, x1):
-                if x in PREVIEW_X_EDGES or x + 1 in PREVIEW_X_EDGES:
-                    continue
-                inside = any(bx0 <= x < bx1 and by0 <= y < by1 for bx0, by0, bx1, by1 in boxes)
-                if self.pixel(x, y) != (KIND_COLOURS[kind] if inside else BLACK):
-                    return None
-        return kind
-
-    def score_row(self):
-        """The fifteen places of the score row as text: digits, ',' separators, ' ' blank,
-        '#' all segments, '?' no glyph."""
-        text = ""
-        for left in DIGIT_LEFTS:
-            lit, unsure = set(), False
-            for name, points in SEGMENT_POINTS.items():
-                seen = [self._lit_near(left + px, DIGIT_TOP + py) for px, py in points]
-                if all(seen):
-                    lit.add(name)
-                elif any(seen):
-                    unsure = True
-            text += "?" if unsure else GLYPHS.get(frozenset(lit), "?")
-        return text
-
-    def _lit_near(self, x, y):
-        return any(sum(self.pixel(x + dx, y + dy)) > 384 for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+TITLE = title()
 
 
 def piece_offset(shot, stack, kind, placement):
@@ -217,14 +86,17 @@ class Session(Watch):
         self._xdotool("mousemove", "--window", self.window, "650", "520")
         return clicked
 
+    # Keys are xdotool's key names ("k"), or the KeyboardEvent.code of a letter key ("KeyK"),
+    # as the page's tests and tests/pylib/play.py name them.
+
     def keys(self, *names):
-        self._xdotool("key", "--delay", "30", *names)
+        self._xdotool("key", "--delay", "30", *map(_key_name, names))
 
     def key_down(self, name):
-        self._xdotool("keydown", name)
+        self._xdotool("keydown", _key_name(name))
 
     def key_up(self, name):
-        self._xdotool("keyup", name)
+        self._xdotool("keyup", _key_name(name))
 
     def focus(self, window):
         """Gives the keyboard focus to an X window and waits until it has it. No window manager
@@ -233,48 +105,7 @@ class Session(Watch):
         self._xdotool("windowfocus", "--sync", str(window))
 
 
-# Game steps shared by the tests
-
-def soft_drop(session, timeout=2.0):
-    """Holds K until the well stands still, then releases it; returns the last shot and the
-    settled cells. K is released before the keyboard's auto-repeat could reach the next piece."""
-    session.key_down("k")
-    pressed = time.monotonic()
-    try:
-        previous = None
-        while True:
-            shot = session.shot()
-            cells = shot.cells()
-            if previous is not None and cells == previous[1] and previous[0] - pressed > 0.05:
-                break
-            previous = (shot.when, cells)
-            if time.monotonic() - pressed > timeout:
-                session.fail(f"the piece still moved {timeout} s after K was pressed", shot)
-    finally:
-        session.key_up("k")
-    return shot, settled(shot)
-
-
-def piece_or_game_over(stack):
-    def test(shot):
-        if shot.text_shown(3):
-            return "over"
-        return "piece" if changed_cells(shot, stack) else None
-    return test
-
-
-def play_to_game_over(session, stack, timeout=45.0):
-    """Drops every piece with a held K until GAME OVER shows; returns the shot that shows it."""
-    started = time.monotonic()
-    while True:
-        shot, state = session.wait_for("a new piece or GAME OVER", piece_or_game_over(stack), 2.0,
-                                       seen=show_changes(stack))
-        if state == "over":
-            return shot
-        if time.monotonic() - started > timeout:
-            session.fail(f"no GAME OVER after {timeout} s of dropped pieces", shot)
-        shot, stack = soft_drop(session)
-
+# Game steps of the tests that play the desktop window
 
 def wait_fall(s, kind):
     """Waits for the piece's next row of gravity; returns that shot and its offset from entry."""
@@ -366,7 +197,7 @@ def play_controls(s):
     s.wait_for(f"a score of {expected} ({fallen} rows of gravity, {lowest - 1} by K)",
                lambda sh: sh.score_row() == score_row_text(expected), 1.0, seen=show_score)
 
-    shot = play_to_game_over(s, settled(shot))
+    shot = play_to_game_over(s, settled(shot), 45.0)
     s.wait_for("the Start button after GAME OVER", lambda sh: sh.start_visible(), 1.0)
 
     # A new game starts afresh.
@@ -375,7 +206,11 @@ def play_controls(s):
                                      since=clicked, seen=show_changes({}))
     s.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
     s.check(shot.score_row() == score_row_text(0), f"score row {shot.score_row()!r} in the new game", shot)
-    s.check(shot.label_empty(3) and shot.start_hidden(), "GAME OVER or Start still shown in the new game", shot)
+    s.check(shot.label_empty("lblScoring3") and shot.start_hidden(), "GAME OVER or Start still shown in the new game", shot)
+
+
+def _key_name(name):
+    return name[3:].lower() if len(name) == 4 and name.startswith("Key") else name
 
 
 X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick"}

@@ -4,7 +4,9 @@
 import subprocess
 import time
 
-from game_session import CLIENT_SIZE, TITLE, WHITE, run, score_row_text
+from device_pixels import wall_box
+from game_design import CLIENT_SIZE, WALL_LINES, WHITE, score_row_text
+from game_session import TITLE, run
 
 
 def test(s):
@@ -21,16 +23,13 @@ def test(s):
     cells = shot.cells()
     s.check(all(code == 0 for code in cells.values()) and shot.well_black(),
             "the well is not all black: " + str({p: c for p, c in cells.items() if c != 0}), shot)
-    walls = {"left wall": [(279, y) for y in range(72, 554)],
-             "right wall": [(497, y) for y in range(72, 554)],
-             "floor": [(x, 553) for x in range(279, 498)]}
-    for name, points in walls.items():
-        wrong = [p for p in points if shot.pixel(*p) != WHITE]
-        s.check(not wrong, f"{name} not white at {len(wrong)} pixels, first {wrong[:3]}", shot)
+    for name, line in WALL_LINES.items():
+        colours = shot.colours(wall_box(line, shot.ratio))
+        s.check(colours == {WHITE}, f"the {name} shows {sorted(colours)[:3]}, not white", shot)
     row = shot.score_row()
     s.check(row == score_row_text(0), f"score row reads {row!r}, expected a single 0 at the right", shot)
-    s.check(shot.text_shown(0) and shot.text_shown(1), "no key help beside the well", shot)
-    s.check(shot.label_empty(2) and shot.label_empty(3), "text in the lower two message labels", shot)
+    s.check(shot.text_shown("lblScoring0") and shot.text_shown("lblScoring1"), "no key help beside the well", shot)
+    s.check(shot.label_empty("lblScoring2") and shot.label_empty("lblScoring3"), "text in the lower two message labels", shot)
     s.check(shot.start_visible(), "the Start button is not shown", shot)
     s.check(shot.preview() == 0, "the preview box is not empty", shot)
 

@@ -3,9 +3,10 @@
 
 import time
 
-from game_session import (SPAWN, falling_piece, offset_from, piece_offset,
-                          piece_or_game_over, play_to_game_over, run, score_row_text, settled, show_changes,
-                          show_score, soft_drop)
+from game_design import SPAWN, score_row_text
+from game_session import piece_offset, run, show_score
+from pieces import falling_piece, offset_from, settled, show_changes
+from play import drop_in_place, piece_or_game_over, play_to_game_over
 
 
 def entered_piece(stack):
@@ -25,7 +26,7 @@ def test(s):
                                                 entered_piece({}), 1.0, since=clicked, seen=show_changes({}))
     appeared = shot.when
     s.check(shot.start_hidden(), "the Start button is still shown during the game", shot)
-    s.check(shot.label_empty(3), "text in the GAME OVER label during the game", shot)
+    s.check(shot.label_empty("lblScoring3"), "text in the GAME OVER label during the game", shot)
     s.check(shot.score_row() == score_row_text(0), f"score row {shot.score_row()!r} at the start", shot)
 
     # Gravity at level 0: a row a second, two points a row.
@@ -57,11 +58,11 @@ def test(s):
     print(f"kind {kind} entered {delay:.3f} s after the lock")
     s.check(0.2 <= delay <= 0.7, f"the next piece entered {delay:.3f} s after the lock, expected about 0.33 s", shot)
     s.check(kind == previewed, f"a piece of kind {kind} entered, the preview showed {previewed}", shot)
-    s.check(shot.label_empty(0) and shot.label_empty(1), "the key help is still shown after the first lock", shot)
+    s.check(shot.label_empty("lblScoring0") and shot.label_empty("lblScoring1"), "the key help is still shown after the first lock", shot)
 
     # Stack dropped pieces until an untouched one has only a few rows to fall.
     while max(y for _, y in stack) < 19:
-        shot, stack = soft_drop(s)
+        shot, stack = drop_in_place(s, stack)
         shot, state = s.wait_for("a new piece", piece_or_game_over(stack), 1.5, seen=show_changes(stack))
         s.check(state == "piece", "GAME OVER with the stack below row 19", shot)
 
@@ -89,8 +90,8 @@ def test(s):
     s.check(1.1 <= wait <= 1.8,
             f"the next piece entered {wait:.3f} s after the last fall, expected a lock after 1 s plus 0.33 s", shot)
 
-    shot = play_to_game_over(s, stack)
-    s.check(shot.text_shown(3), "no GAME OVER text", shot)
+    shot = play_to_game_over(s, stack, 45.0)
+    s.check(shot.text_shown("lblScoring3"), "no GAME OVER text", shot)
     s.wait_for("the Start button again", lambda sh: sh.start_visible(), 1.0)
     time.sleep(0.7)
     after = s.shot()

@@ -14,10 +14,13 @@ import re
 import subprocess
 import time
 
-from game_session import (CLIENT_SIZE, SPAWN, TITLE, TURNED_I, WHITE, X_TOOLS, CheckFailed, Session, Shot,
-                          falling_piece, offset_from, piece_offset, play_controls, play_to_game_over, run,
-                          score_row_text, show_changes, show_score)
-from harness import User, plain_environment
+from device_pixels import wall_box
+from game_design import CLIENT_SIZE, LABELS, SPAWN, TURNED_I, WALL_LINES, WHITE, score_row_text
+from game_session import TITLE, X_TOOLS, Session, piece_offset, play_controls, run, show_score
+from harness import CheckFailed, User, plain_environment
+from pieces import falling_piece, offset_from, show_changes
+from play import play_to_game_over
+from shot import Shot
 
 APP_ID = os.environ["KELMORA_APP_ID"]  # the launcher entry's id, from CMake
 OUTPUT = "X11-1"
@@ -35,12 +38,6 @@ xwayland disable
 input type:keyboard repeat_delay 2000
 """
 TOOLS = {**X_TOOLS, "sway": "sway", "swaymsg": "sway", "setpriv": "util-linux"}
-
-# The walls in design pixels (a design pixel is 15 twips): columns 279 and 497 from row 72 to
-# row 553, and the floor along row 553.
-WALLS = {"left wall": [(279, y) for y in range(72, 554)],
-         "right wall": [(497, y) for y in range(72, 554)],
-         "floor": [(x, 553) for x in range(279, 498)]}
 
 # Where the horizontal bars of each digit are measured, in the digit's 1320-unit design box:
 # (x, y) on the top, centre and bottom bars, each 180 units away from every slanted segment.
@@ -124,29 +121,15 @@ class WaylandSession(Session):
         """A point of the window's client area, in device pixels of sway's X window."""
         return round((self.origin[0] + x) * self.scale), round((self.origin[1] + y) * self.scale)
 
-    # Looking: the client area at the output's scale, and a design-pixel view of it
+    # Looking: the client area in device pixels at the output's scale
 
-    def full_shot(self):
+    def shot(self):
         screen = self.import_window("sway's window")
         x0, y0 = self.at(0, 0)
         width, height = round(CLIENT_SIZE[0] * self.scale), round(CLIENT_SIZE[1] * self.scale)
         rows = [screen.rgb[3 * ((y0 + y) * screen.width + x0):3 * ((y0 + y) * screen.width + x0 + width)]
                 for y in range(height)]
-        return Shot(width, height, b"".join(rows), screen.when)
-
-    def shot(self):
-        """The window in design pixels: each read at the device pixel that holds its centre."""
-        self.full = self.full_shot()
-        if self.scale == 1:
-            self.last = self.full
-            return self.last
-        full, scale = self.full, self.scale
-        xs = [int((x + 0.5) * scale) for x in range(CLIENT_SIZE[0])]
-        rows = []
-        for y in range(CLIENT_SIZE[1]):
-            line = full.rgb[3 * full.width * int((y + 0.5) * scale):]
-            rows.append(b"".join(line[3 * x:3 * x + 3] for x in xs))
-        self.last = Shot(*CLIENT_SIZE, b"".join(rows), full.when)
+        self.last = Shot(width, height, b"".join(rows), screen.when, self.scale)
         return self.last
 
     # Acting
@@ -163,8 +146,8 @@ class WaylandSession(Session):
 
 def line_widths(s):
     """Device-pixel widths of the walls and of every lit horizontal segment bar, from the last
-    full screenshot: {name: set of widths}."""
-    full, scale = s.full, s.scale
+    screenshot: {name: set of widths}."""
+    full, scale = s.last, s.scale
 
     def lit(x, y):
         return sum(full.pixel(x, y)) > 384
@@ -209,13 +192,13 @@ def check_lines(s, width):
     widths = line_widths(s)
     for name, seen in widths.items():
         s.check(seen == {width}, f"at scale {s.scale} the {name} are {sorted(seen)} device pixels wide, "
-                                 f"expected {width}", s.full)
+                                 f"expected {width}", s.last)
 
 
 def check_walls(s, shot):
-    for name, points in WALLS.items():
-        wrong = [p for p in points if shot.pixel(*p) != WHITE]
-        s.check(not wrong, f"{name} not white at {len(wrong)} design pixels, first {wrong[:3]}", shot)
+    for name, line in WALL_LINES.items():
+        colours = shot.colours(wall_box(line, shot.ratio))
+        s.check(colours == {WHITE}, f"at scale {shot.ratio} the {name} shows {sorted(colours)[:3]}, not white", shot)
 
 
 def check_keys_move_and_turn(s, layout):
@@ -268,7 +251,7 @@ def test(s):
     layouts = {i.get("xkb_active_layout_name") for i in s.swaymsg(kind="get_inputs") if i["type"] == "keyboard"}
     s.check(layouts == {"Russian"}, f"keyboard layouts {layouts} after switching to ru")
     check_keys_move_and_turn(s, "Russian layout")
-    before = play_to_game_over(s, {})
+    before = play_to_game_over(s, {}, 45.0)
     before, _ = s.wait_for("Start after GAME OVER", lambda sh: sh.start_visible(), 1.0)
     time.sleep(0.3)
     before = s.shot()
@@ -294,7 +277,7 @@ def test(s):
     # Started on an output at scale 2, the game draws at twice the pixels itself.
     s.restart_game()
     shot = s.shot()
-    s.check(drawn_at_twice(s.full), "at scale 2 the window is drawn at scale 1 and scaled up", s.full)
+    s.check(drawn_at_twice(s.last), "at scale 2 the window is drawn at scale 1 and scaled up", s.last)
     check_lines(s, 2)
     check_walls(s, shot)
     s.check(shot.well_black() and shot.start_visible(), "no empty well or no Start at scale 2", shot)
@@ -304,7 +287,7 @@ def test(s):
                                      since=clicked, seen=show_changes({}))
     check_keys_move_and_turn(s, "Russian layout, scale 2")
     check_lines(s, 2)
-    before = play_to_game_over(s, {})
+    before = play_to_game_over(s, {}, 45.0)
     time.sleep(0.3)
     before = s.shot()
     check_lines(s, 2)
@@ -328,7 +311,8 @@ def check_reads_as(s, before):
             f"the score row reads {after.score_row()!r} at scale {s.scale}, {before.score_row()!r} before", after)
     s.check(after.preview() == before.preview(), f"the preview shows {after.preview()}, before {before.preview()}",
             after)
-    s.check([after.text_shown(k) for k in range(4)] == [before.text_shown(k) for k in range(4)]
+    messages = [name for name, _, _, _ in LABELS if name.startswith("lblScoring")]
+    s.check([after.text_shown(m) for m in messages] == [before.text_shown(m) for m in messages]
             and after.start_visible() == before.start_visible(), "the messages or Start changed", after)
 
 

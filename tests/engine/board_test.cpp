@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -40,7 +41,7 @@ TEST(Board, OnlyCodesOneToNineBlock) {
 TEST(Board, AMoveKeepsTheCellOrderAndLeavesNoTrace) {
     TestGame game;
     frmOnePlayer& f = game.form;
-    const PieceCells& spawn = SpawnCellsOf(1);
+    const PieceCells& spawn = DesignSpawnCells(1);
     game.PutPiece(1, spawn);
     f.MovePiece(-1, 0);
     for (std::size_t i = 0; i < 4; ++i) {

@@ -48,7 +48,7 @@ TEST(Start, SetsUpAGameAndSpawnsTheFirstPiece) {
     EXPECT_EQ(f.NextKind, 5);
     EXPECT_EQ(f.Orientation, 1);
     EXPECT_EQ(game.window.fills.back().colour, DesignKindColour(3));  // the spawn's cells come last
-    for (const Cell& c : SpawnCellsOf(3)) EXPECT_EQ(f.BoardAt(c.x, c.y), 13);
+    for (const Cell& c : DesignSpawnCells(3)) EXPECT_EQ(f.BoardAt(c.x, c.y), 13);
     // The key help stays until the first lock.
     EXPECT_EQ(game.window.lblScoring(0).caption, "J = Left, L = Right, K = Down");
 }
@@ -178,8 +178,8 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
     EXPECT_FALSE(game.form.SpawnPending);
 }
 
-// Decision 8: a spawn cell that holds a settled cell ends the game and nothing is overwritten.
-// The cells are those the lock's test (row 25, columns 3..6) does not see.
+// docs/decisions.md, 8: a spawn cell that holds a settled cell ends the game and nothing is
+// overwritten. The cells are those the lock's test (row 25, columns 3..6) does not see.
 TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
     struct SpawnCase {
         const char* name;

@@ -124,7 +124,8 @@ TEST(Keys, PauseCoversTheWellInBlackAndResumingRedrawsIt) {
     EXPECT_EQ(game.window.CellColour(3, 25), DesignKindColour(7));
 }
 
-// Decision 9: whatever draws the well while the game is paused, the cover is drawn again over it.
+// docs/decisions.md, 9: whatever draws the well while the game is paused, the cover is drawn again
+// over it.
 TEST(Keys, ThePauseCoverHoldsThroughTheLockALevelUpAndARepaint) {
     struct CoverCase {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/design_values.h"
 #include "tests/support/test_window.h"
 
 namespace kelmora::test {
@@ -13,7 +14,7 @@ namespace {
 struct RotationFixture : TestGame {
     explicit RotationFixture(std::int32_t kind) {
         form.Orientation = 1;
-        PutPiece(kind, SpawnCellsOf(kind));
+        PutPiece(kind, DesignSpawnCells(kind));
     }
     PieceCells Cells() const {
         PieceCells cells{};
@@ -69,7 +70,7 @@ TEST(Rotation, EveryKindTurnsThroughItsPlacementsBothWays) {
                 EXPECT_EQ(game.CodesOnBoard(kind + 10), 4);
                 EXPECT_EQ(game.form.DrawnBoard, game.form.Board);
             }
-            EXPECT_EQ(game.Cells(), SpawnCellsOf(kind));  // a full turn comes home
+            EXPECT_EQ(game.Cells(), DesignSpawnCells(kind));  // a full turn comes home
         }
     }
 }
@@ -127,7 +128,7 @@ TEST(Rotation, TheSquareNeverMovesButStillDrawsOnce) {
     game.form.BoardAt(1, 1) = 3;  // an undrawn change shows that the turn's one redraw ran
     game.form.RotatePiece(-1);
     EXPECT_EQ(game.form.Orientation, 1);
-    EXPECT_EQ(game.Cells(), SpawnCellsOf(6));
+    EXPECT_EQ(game.Cells(), DesignSpawnCells(6));
     EXPECT_EQ(game.window.fills.size(), 1u);
     EXPECT_EQ(game.form.DrawnBoardAt(1, 1), 3);
 }
@@ -163,12 +164,16 @@ TEST(Rotation, ATurnThatWouldReachBelowTheFloorDoesNotFit) {
 }
 
 TEST(Rotation, OnlyCodesOneToNineBlockATurn) {
-    for (std::int32_t code : {-2, 0, 10, 12, 1, 9}) {
-        SCOPED_TRACE(code);
+    struct CodeCase {
+        std::int32_t code, endOrientation;  // 3 when the orientation-2 placement is blocked
+    };
+    const CodeCase cases[] = {{-2, 2}, {-1, 2}, {0, 2}, {1, 3}, {7, 3}, {8, 3}, {9, 3}, {10, 2}, {12, 2}, {17, 2}};
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.code);
         RotationFixture game(3);
-        game.form.BoardAt(6, 24) = code;  // a cell of the orientation-2 placement
+        game.form.BoardAt(6, 24) = c.code;  // a cell of the orientation-2 placement
         game.form.RotatePiece(+1);
-        EXPECT_EQ(game.form.Orientation, code >= 1 && code <= 9 ? 3 : 2);
+        EXPECT_EQ(game.form.Orientation, c.endOrientation);
     }
 }
 

@@ -95,7 +95,7 @@ TEST(Scoring, ALongComboAtAHighLevelIsPaidInFull) {
     const std::int64_t clear = 10'000LL * 1'000'001;
     const std::int64_t bonus = 5'000LL * 100 * 100'000 * 1'000'001;
     EXPECT_EQ(game.Total(), clear + bonus);
-    EXPECT_EQ(game.window.lblScoring(1).caption, " 5000-hit combo - " + GroupThousands(bonus));
+    EXPECT_EQ(game.window.lblScoring(1).caption, " 5000-hit combo - 50,000,050,000,000,000");
 }
 
 }  // namespace

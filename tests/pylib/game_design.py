@@ -1,9 +1,16 @@
 """What every window of the game shows, the desktop window and the web page alike, typed here from
 the design and never read from the game's own files: a game that drew a wrong table would
-otherwise pass against itself. Cells are (column, row), rows counted from the floor."""
+otherwise pass against itself. Cells are (column, row), rows counted from the floor.
+
+Positions are twips (1/1440 inch) from the client area's top-left, 15 to a logical (CSS) pixel;
+device_pixels.py turns them into device pixels at any ratio."""
+
+import os
+import struct
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
+GREY = (128, 128, 128)  # a full row, for the second before it goes
 KIND_COLOURS = {
     1: (128, 128, 0), 2: (255, 255, 0), 3: (0, 128, 128), 4: (0, 0, 255),
     5: (255, 0, 255), 6: (255, 0, 0), 7: (0, 255, 0),
@@ -73,3 +80,78 @@ def score_row_text(score):
         else:
             text += " "
     return text
+
+
+# Background and foreground of each level, by level mod 8: empty cells, the window, the labels
+# and the score row take them.
+LEVEL_COLOURS = (
+    ((0, 0, 0), (255, 255, 255)), ((64, 0, 0), (191, 255, 255)), ((64, 32, 0), (191, 223, 255)),
+    ((64, 64, 0), (191, 191, 255)), ((0, 64, 0), (255, 191, 255)), ((0, 64, 64), (255, 191, 191)),
+    ((0, 0, 64), (255, 255, 191)), ((64, 0, 64), (191, 255, 191)),
+)
+EMPTY_COLOURS = {back for back, _ in LEVEL_COLOURS}
+
+# The layout
+
+TWIPS_PER_PIXEL = 15
+CLIENT_SIZE = (792, 566)  # logical pixels
+
+# The well: 9 columns of 360 twips from x 4200, 26 rows over 7400 twips up from y 8280.
+WELL_TWIPS = (4200, 880, 7440, 8280)
+COLUMNS, ROWS = 9, 26
+# The walls, as the design draws them: one design pixel wide, ending on the well's side.
+WALL_LINES = {"left wall": (4185, 1080, 4185, 8295), "right wall": (7455, 1080, 7455, 8295),
+              "floor": (4185, 8295, 7455, 8295)}
+
+PREVIEW_TWIPS = (320, 6280, 1720, 7360)
+# The preview's shape of each kind: its boxes (x1, y1, x2, y2) in twips.
+PREVIEW_BOXES = {
+    1: ((1000, 6640, 1360, 7360), (640, 6280, 1000, 7000)),
+    2: ((1000, 6280, 1360, 7000), (640, 6640, 1000, 7360)),
+    3: ((640, 7000, 1720, 7360), (1360, 6640, 1720, 7000)),
+    4: ((640, 7000, 1720, 7360), (640, 6640, 1000, 7000)),
+    5: ((640, 6640, 1720, 7000), (1000, 6280, 1360, 6640)),
+    6: ((640, 6640, 1360, 7360),),
+    7: ((320, 7000, 1360, 7360),),
+}
+
+# Labels: id, rectangle (left, top, width, height) in twips, caption before the first game,
+# right-aligned or not. Every label is "Arial" 20.25 pt: 27 logical pixels.
+LABELS = (
+    ("lblLineLabel", (120, 2880, 1215, 495), "Lines", False),
+    ("lblLines", (1560, 2880, 2415, 495), "0", True),
+    ("lblLevelLabel", (120, 4440, 1215, 495), "Level", False),
+    ("lblLevel", (1560, 4440, 2415, 495), "0", True),
+    ("lblNext", (120, 5400, 3615, 495), "Next Piece:", False),
+    ("lblScoring0", (7800, 1680, 3855, 1335), "J = Left, L = Right, K = Down", False),
+    ("lblScoring1", (7800, 3120, 3855, 1335), "I = Rotate, O = Rotate Other way", False),
+    ("lblScoring2", (7800, 4560, 3855, 1335), "", False),
+    ("lblScoring3", (7800, 6000, 3855, 1335), "", False),
+)
+LABEL_FONT_PX = 27
+START_TWIPS = (240, 7680, 1215, 495)
+
+# The score row: fifteen digit controls of 735 twips, left edges 720 apart from 480, top 120;
+# segment ends (SEGMENTS) in a box of 1320 units.
+DIGIT_COUNT, DIGIT_LEFT, DIGIT_STEP, DIGIT_TOP, DIGIT_SIZE = 15, 480, 720, 120, 735
+DIGIT_UNITS = 1320
+
+
+def title():
+    """The window's and the page's title; the project's version comes from CMake."""
+    return "Kelmora version " + os.environ["KELMORA_VERSION"]
+
+
+def single(value):
+    """A double as the fill receives it: in single precision."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def column_edge(n):
+    """The left edge of column n + 1 in twips, as the game computes it."""
+    return single(n / COLUMNS * 3240 + 4200)
+
+
+def row_edge(m):
+    """The top edge of row m + 1 (the bottom of row m) in twips, as the game computes it."""
+    return single(8280 - m / ROWS * 7400)

@@ -12,6 +12,7 @@
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
 #include "harness/qt_game.h"
+#include "tests/support/design_values.h"
 
 namespace kelmora {
 namespace {
@@ -37,18 +38,19 @@ QRgb Rgb(ColourWord word) { return qRgb(word & 0xFF, (word >> 8) & 0xFF, (word >
 // the preview of the next kind.
 void ExpectTheScreenShowsTheGame(FaultGame& game) {
     const QImage screen = game.Screen();
-    const PreviewShape& preview = kPreviewShapes[static_cast<std::size_t>(game.form.NextKind - 1)];
+    const test::DesignPreviewShape& preview = test::kDesignPreviewShapes[game.form.NextKind];
     for (std::int32_t i = 0; i < preview.boxCount; ++i) {
-        const Box& b = preview.boxes[static_cast<std::size_t>(i)];
-        const QPoint centre(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30));
-        ASSERT_EQ(screen.pixel(centre), Rgb(KindColour(game.form.NextKind)))
+        const test::DesignPreviewBox& b = preview.boxes[static_cast<std::size_t>(i)];
+        const QPoint centre((b.x1 + b.x2) / 30, (b.y1 + b.y2) / 30);
+        ASSERT_EQ(screen.pixel(centre), Rgb(test::DesignKindColour(game.form.NextKind)))
             << "preview of kind " << game.form.NextKind;
     }
     for (std::int32_t y = 1; y <= kWellRows; ++y)
         for (std::int32_t x = 1; x <= kWellColumns; ++x) {
             const std::int32_t code = game.form.BoardAt(x, y);
-            const std::int32_t kind = code > kFallingCodeOffset ? code - kFallingCodeOffset : code;
-            const ColourWord colour = kind == 0 ? game.form.LevelBackColor : KindColour(kind);
+            const std::int32_t kind = code > 10 ? code - 10 : code;  // a falling cell is its kind + 10
+            const ColourWord colour =
+                kind == 0 ? test::kDesignLevelColours[game.form.Level % 8].back : test::DesignKindColour(kind);
             const Box b = CellBox(x, y);
             const QPoint centre(static_cast<int>((b.x1 + b.x2) / 30), static_cast<int>((b.y1 + b.y2) / 30));
             ASSERT_EQ(screen.pixel(centre), Rgb(colour)) << "cell " << x << "," << y << " code " << code;

@@ -167,7 +167,7 @@ TEST(QtWindow, AnAutoRepeatedReleaseIsDropped) {
     EXPECT_FALSE(game.form.SoftDrop);
 }
 
-// Decision 10: the release of a key held while the window loses the keyboard goes elsewhere, so
+// docs/decisions.md, 10: the release of a key held while the window loses the keyboard goes elsewhere, so
 // the window gives it to the game. Keys also reach a window that is not the active one (an X
 // server without a window manager gives them to the window under the pointer), which only the
 // hide or the minimise then tells.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <cmath>
+#include <cstddef>
 
 #include "display/qt/qt_game_window.h"
 #include "harness/qt_game.h"
@@ -65,14 +66,16 @@ QImage WithWalls(QImage image) {
     return image;
 }
 
-TEST(Surface, HoldsAndShowsWhatAPlainImageHoldsAfterTheSameFills) {
+// A new window given the steps shows, after each, what the reference shows after it.
+template <std::size_t N>
+void ExpectFollowsReference(const SurfaceStep (&steps)[N]) {
     harness::QtGame game;
     ASSERT_EQ(game.window.devicePixelRatioF(), 1.0) << "the reference is drawn at ratio 1";
     QImage reference(792, 566, QImage::Format_RGB32);
     reference.fill(qRgb(0, 0, 0));
     // The well and the preview box, where the screen shows the surface (no control covers them).
     const QRect shown[] = {QRect(QPoint(280, 59), QPoint(495, 551)), QRect(QPoint(21, 419), QPoint(114, 490))};
-    for (const SurfaceStep& step : kSteps) {
+    for (const SurfaceStep& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.setsBack)
             game.window.SetBackColor(step.colour);
@@ -86,6 +89,17 @@ TEST(Surface, HoldsAndShowsWhatAPlainImageHoldsAfterTheSameFills) {
         for (const QRect& area : shown) EXPECT_TRUE(screen.copy(area) == expected.copy(area)) << "on the screen";
     }
 }
+
+TEST(Surface, HoldsAndShowsWhatAPlainImageHoldsAfterTheSameFills) { ExpectFollowsReference(kSteps); }
+
+// The well and the preview keep no pixels of their own until a fill in another colour than the
+// back colour: those made after a new back colour start in it, around their first fill.
+constexpr SurfaceStep kFirstFillSteps[] = {
+    {"a new back colour before any fill", true, 0, 0, 0, 0, 0x00404000},
+    {"a first cell in the well", false, 4200, 8280, 4560, kRow1Top, 0x000000FF},
+    {"a first shape in the preview", false, 640, 7000, 1720, 7360, 0x00FF00FF},
+};
+TEST(Surface, APlaceFirstFilledAfterANewBackColourStartsInIt) { ExpectFollowsReference(kFirstFillSteps); }
 
 }  // namespace
 }  // namespace kelmora

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/std_random.h"
 #include "engine/game_keys.h"
 #include "tests/random_play/skilled_player.h"
 #include "tests/support/test_window.h"
@@ -57,6 +58,7 @@ struct Model {
 struct Stats {
     std::int64_t games = 0, pieces = 0, locks = 0, lines = 0, pauses = 0, lockEvents = 0, blockedSpawns = 0;
     std::int64_t topClears = 0;            // clearing locks with a settled cell in row 25 or 26
+    std::int64_t yields = 0;               // locks' passes that yielded to the host (the node build)
     std::array<std::int64_t, 5> clears{};  // by rows in one lock
     std::int32_t highestLevel = 0;
     std::int64_t longestGame = 0;  // in pieces
@@ -79,7 +81,9 @@ private:
 
 class Driver {
 public:
-    Driver(std::uint64_t seed, std::int64_t events);
+    // With `gameRandom`, the pieces come from the game's own random source, seeded at each Start
+    // with the time of day as the game seeds it, as the windows deal them; otherwise from the seed.
+    Driver(std::uint64_t seed, std::int64_t events, bool gameRandom = false);
     void Run();
     const Stats& Statistics() const { return m_stats; }
     // Every start, every kind that entered or found no room, the orientation after every turn
@@ -123,6 +127,8 @@ private:
     std::int64_t m_budget;
     std::int64_t m_done = 0;
     SplitMix64 m_rng;
+    bool m_gameRandom;
+    StdRandom m_dealer;  // the game's random source, for gameRandom
     test::TestGame m_game;
     test::TestWindow& m_window;
     frmOnePlayer& m_form;

@@ -107,6 +107,10 @@ void Driver::RefillRandom() {
     if (m_window.randomScript.size() - m_window.randomNext >= 8) return;
     std::vector<float> numbers(4096);
     for (float& r : numbers) {
+        if (m_gameRandom) {
+            r = m_dealer.Next();
+            continue;
+        }
         const std::int32_t pick = m_rng.Below(200);
         r = pick == 0 ? 0.0f : pick == 1 ? 0x1.fffffep-1f : m_rng.Unit();
     }
@@ -271,7 +275,8 @@ void Driver::Fail(const std::string& message, const std::array<std::int32_t, kGr
     const frmOnePlayer& f = m_form;
     const test::TestWindow& w = m_window;
     std::printf("\nFAILED at event %" PRId64 " (seed %" PRIu64 "): %s\n", m_done, m_seed, message.c_str());
-    std::printf("replay: random_play %" PRId64 " %" PRIu64 "\n\nthe last events:\n", m_done, m_seed);
+    std::printf("replay: random_play %" PRId64 " %" PRIu64 "%s\n\nthe last events:\n", m_done, m_seed,
+                m_gameRandom ? " --game-random" : "");
     const std::int64_t shown = std::min<std::int64_t>(m_traced, kTraceLength);
     for (std::int64_t n = shown; n >= 1; --n)
         std::printf(

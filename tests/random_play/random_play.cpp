@@ -1,15 +1,21 @@
-// random_play <events> [seed]: plays long random games against the test window and checks the
-// well's invariants after every event. Prints the seed first; a failure prints the seed, the
-// event's number and the last events, and a run of that many events with that seed replays it.
+// random_play <events> [seed [--game-random]]: plays long random games against the test window
+// and checks the well's invariants after every event. Prints the seed first; a failure prints the
+// seed, the event's number and the last events, and a run of that many events with that seed
+// replays it.
 
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/random_play/driver.h"
 #include "tests/random_play/placements.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace kelmora::random_play {
 
@@ -24,8 +30,13 @@ bool Settled(const frmOnePlayer& form, std::int32_t x, std::int32_t y) {
 }
 }  // namespace
 
-Driver::Driver(std::uint64_t seed, std::int64_t events)
-    : m_seed(seed), m_budget(events), m_rng(seed), m_window(m_game.window), m_form(m_game.form) {}
+Driver::Driver(std::uint64_t seed, std::int64_t events, bool gameRandom)
+    : m_seed(seed),
+      m_budget(events),
+      m_rng(seed),
+      m_gameRandom(gameRandom),
+      m_window(m_game.window),
+      m_form(m_game.form) {}
 
 void Driver::Run() {
     Check();
@@ -193,6 +204,13 @@ void Driver::Advance(std::int64_t spanMs) {
 
 void Driver::Start() {
     Record(EventKind::Start, 0);
+    const float timeOfDay = m_window.TimeOfDay();
+    if (m_gameRandom) {
+        // The game seeds its source now: the numbers it draws from here on are the source's.
+        m_dealer.Seed(timeOfDay);
+        m_window.ScriptRandom({});
+        RefillRandom();
+    }
     const std::size_t first = m_window.randomNext;
     m_model.started = true;
     m_model.score = 0;
@@ -201,6 +219,8 @@ void Driver::Start() {
     m_model.paused = false;
     m_model.settled = {};
     m_form.cmdStart_Click();
+    if (m_gameRandom && m_window.lastSeed != timeOfDay)
+        Fail("the game was not seeded with the time of day of its Start");
     m_digest.Mix('G');
 
     ++m_stats.games;
@@ -309,6 +329,17 @@ void Driver::DropTick() {
     for (std::int32_t x = 3; x <= 6; ++x) over = over || expected[CellIndex(x, 25)] > 0;
 
     if (rows > 0 && m_rng.Chance(0.5)) QueueLockEvents();
+#ifdef __EMSCRIPTEN__
+    // The page's lock yields to the browser in its second: Asyncify unwinds the stack, the lock
+    // among it, and winds it back. Here each clearing lock yields to node in its pass over pending
+    // events, one call before the page's wait, so that a fault of that rewriting fails the checks.
+    if (rows > 0) {
+        m_window.QueuePending([this] {
+            ++m_stats.yields;
+            emscripten_sleep(0);
+        });
+    }
+#endif
     m_window.FireNextTimer();
     ++m_stats.locks;
     ++m_stats.clears[static_cast<std::size_t>(rows)];
@@ -399,8 +430,10 @@ void Driver::QueueLockEvents() {
 
 int main(int argc, char** argv) {
     using namespace kelmora::random_play;
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: random_play <events> [seed]\n");
+    // --game-random: the pieces come from the game's own random source (see Driver).
+    const bool gameRandom = argc == 4 && std::strcmp(argv[3], "--game-random") == 0;
+    if (argc < 2 || argc > 4 || (argc == 4 && !gameRandom)) {
+        std::fprintf(stderr, "usage: random_play <events> [seed [--game-random]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -410,7 +443,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::uint64_t seed = 0;
-    if (argc == 3) {
+    if (argc >= 3) {
         seed = std::strtoull(argv[2], &end, 10);
         if (*end != '\0') {
             std::fprintf(stderr, "random_play: the seed must be a whole number\n");
@@ -423,7 +456,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const auto started = std::chrono::steady_clock::now();
-    Driver driver(seed, events);
+    Driver driver(seed, events, gameRandom);
     driver.Run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -435,9 +468,13 @@ int main(int argc, char** argv) {
                 " clearing locks with cells in rows 25 and 26\n",
                 events, seconds, s.games, s.longestGame, s.pieces, s.locks, s.clears[1], s.clears[2], s.clears[3],
                 s.clears[4], s.highestLevel, s.pauses, s.lockEvents, s.blockedSpawns, s.topClears);
+#ifdef __EMSCRIPTEN__
+    std::printf("%" PRId64 " locks' passes yielded to node\n", s.yields);
+#endif
     const kelmora::frmOnePlayer& f = driver.Form();
-    std::printf("random_play seed %" PRIu64 ": score %" PRId64 ", lines %d, level %d, course digest %016" PRIx64 "\n",
-                seed, std::int64_t{f.ScoreBillions} * 1'000'000'000 + f.Score, f.LinesCleared, f.Level,
+    std::printf("random_play seed %" PRIu64 "%s: score %" PRId64 ", lines %d, level %d, course digest %016" PRIx64 "\n",
+                seed, gameRandom ? " with the game's random source" : "",
+                std::int64_t{f.ScoreBillions} * 1'000'000'000 + f.Score, f.LinesCleared, f.Level,
                 driver.CourseDigest());
     std::printf("random_play seed %" PRIu64 ": all invariants held\n", seed);
     return 0;

@@ -3,8 +3,10 @@
 // tables against them. Nothing in this file may be taken from the game's headers: a test that
 // compares a table with itself cannot fail.
 
+#include <array>
 #include <cstdint>
 
+#include "engine/pieces.h"  // the Cell and PieceCells types, never their tables
 #include "window/colour_word.h"
 #include "window/layout.h"
 
@@ -37,6 +39,39 @@ inline constexpr ColourWord kDesignKindColours[8] = {
     0x0000FF00,  // 7, green
 };
 constexpr ColourWord DesignKindColour(std::int32_t kind) { return kDesignKindColours[kind]; }
+
+// The spawn cells of kinds 1..7, cell 1 first.
+inline constexpr PieceCells kDesignSpawnCells[8] = {
+    {},                                      // no kind
+    {{{5, 24}, {5, 25}, {4, 25}, {4, 26}}},  // 1
+    {{{5, 26}, {5, 25}, {4, 25}, {4, 24}}},  // 2
+    {{{4, 25}, {5, 25}, {6, 25}, {6, 26}}},  // 3
+    {{{4, 26}, {4, 25}, {5, 25}, {6, 25}}},  // 4
+    {{{4, 25}, {5, 25}, {5, 26}, {6, 25}}},  // 5
+    {{{4, 25}, {5, 25}, {4, 26}, {5, 26}}},  // 6
+    {{{3, 25}, {4, 25}, {5, 25}, {6, 25}}},  // 7
+};
+constexpr const PieceCells& DesignSpawnCells(std::int32_t kind) { return kDesignSpawnCells[kind]; }
+
+// The preview's shape of kinds 1..7: its boxes in twips, in the order they are filled. The bar of
+// kind 7 starts at the box's edge and is 1040 long.
+struct DesignPreviewBox {
+    std::int32_t x1, y1, x2, y2;
+};
+struct DesignPreviewShape {
+    std::int32_t boxCount;
+    std::array<DesignPreviewBox, 2> boxes;
+};
+inline constexpr DesignPreviewShape kDesignPreviewShapes[8] = {
+    {0, {}},                                                     // no kind
+    {2, {{{1000, 6640, 1360, 7360}, {640, 6280, 1000, 7000}}}},  // 1
+    {2, {{{1000, 6280, 1360, 7000}, {640, 6640, 1000, 7360}}}},  // 2
+    {2, {{{640, 7000, 1720, 7360}, {1360, 6640, 1720, 7000}}}},  // 3
+    {2, {{{640, 7000, 1720, 7360}, {640, 6640, 1000, 7000}}}},   // 4
+    {2, {{{640, 6640, 1720, 7000}, {1000, 6280, 1360, 6640}}}},  // 5
+    {1, {{{640, 6640, 1360, 7360}}}},                            // 6
+    {1, {{{320, 7000, 1360, 7360}}}},                            // 7
+};
 
 // The six keys by their codes: J left, L right, K soft drop, O turn +1, I turn -1, P pause.
 inline constexpr std::int32_t kJ = 74, kL = 76, kK = 75, kO = 79, kI = 73, kP = 80;

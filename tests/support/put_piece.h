@@ -1,5 +1,5 @@
 #pragma once
-// The tests' one way to put the falling piece where a case needs it, on either window.
+// The tests' one way to put the falling piece where a case needs it, on the test window or the Qt window.
 
 #include <cstddef>
 #include <cstdint>

@@ -20,7 +20,8 @@ import tempfile
 import threading
 import time
 
-import design
+import device_pixels
+import game_design
 from harness import CheckFailed, Watch, main
 from shot import Shot
 
@@ -88,7 +89,7 @@ class Browser(Watch):
 
     POLL = 0.01
 
-    def __init__(self, harness, name, ratio=1, viewport=design.CLIENT_SIZE, screens=None):
+    def __init__(self, harness, name, ratio=1, viewport=game_design.CLIENT_SIZE, screens=None):
         """`screens`, a list of (left, top, width, height, ratio), gives the browser those
         screens instead of one screen at the ratio; the window opens on the first."""
         self.harness, self.name, self.ratio, self.viewport, self.screens = harness, name, ratio, viewport, screens
@@ -204,7 +205,7 @@ class Browser(Watch):
         before = time.monotonic()
         data = self.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True)["data"]
         after = time.monotonic()
-        self.last = Shot(base64.b64decode(data), self.ratio, (before + after) / 2)
+        self.last = Shot.from_png(base64.b64decode(data), self.ratio, (before + after) / 2)
         return self.last
 
     def key_down(self, code, key=None, repeat=False):
@@ -267,8 +268,8 @@ class Page(Browser):
             time.sleep(0.02)
 
     def click_start(self):
-        left, top, width, height = design.START_TWIPS
-        return self.click(design.css(left + width / 2), design.css(top + height / 2))
+        left, top, width, height = game_design.START_TWIPS
+        return self.click(device_pixels.css(left + width / 2), device_pixels.css(top + height / 2))
 
 
 def run(test, name, **page_options):

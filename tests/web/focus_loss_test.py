@@ -73,20 +73,6 @@ LOSSES = (FocusToBrowserControls(), Minimised(), OtherTab())
 ATTEMPTS = 3  # a loss that comes only after the piece has landed tells nothing: try again
 
 
-def one_row_down(before, after):
-    """True when two shots differ as one piece falling one row: each column it holds loses its
-    top cell and gains the one below its bottom."""
-    was, now = before.cells(), after.cells()
-    changes = {pos: (was[pos], now[pos]) for pos in was if was[pos] != now[pos]}
-    kinds = {code for pair in changes.values() for code in pair} - {0}
-    if not changes or len(kinds) != 1 or None in kinds:
-        return False
-    left = sorted(pos for pos, (a, b) in changes.items() if a and not b)
-    entered = sorted(pos for pos, (a, b) in changes.items() if b and not a)
-    return (len(left) == len(entered) and [x for x, _ in left] == [x for x, _ in entered]
-            and all(y2 < y1 for (_, y1), (_, y2) in zip(left, entered)))
-
-
 def lowest(piece):
     return min(y for _, y in piece[1])
 
@@ -127,7 +113,7 @@ def lose_while_falling(page, loss):
     base = page.shot()
     while True:
         shot, _ = page.wait_for("a row of gravity", lambda sh: sh.cells() != base.cells(), 2.5)
-        if one_row_down(base, shot):
+        if play.one_row_down(base, shot):
             break
         base = shot
     points = (shot.score() or 0) - (base.score() or 0)

@@ -5,11 +5,10 @@ begins a fresh game."""
 
 import time
 
-import design
-import page_layout
+import game_design
 import play
 from browser import run
-from design import SPAWN
+from game_design import SPAWN
 from pieces import offset_from, settled
 
 
@@ -19,7 +18,7 @@ def test(page):
     shot = play.play_to_game_over(page, {})
     caption = page.script("return document.getElementById('lblScoring3').textContent")
     page.check(caption == "GAME OVER", f"#lblScoring3 says {caption!r}")
-    shot, _ = page.wait_for("the Start button after GAME OVER", page_layout.start_shown, 1.0)
+    shot, _ = page.wait_for("the Start button after GAME OVER", lambda sh: sh.start_visible(), 1.0)
     over = settled(shot)
     spawn_area = frozenset().union(*SPAWN.values())
     page.check(spawn_area & set(over), f"GAME OVER with the spawn area free: {sorted(over)}", shot)
@@ -30,15 +29,15 @@ def test(page):
     deadline = time.monotonic() + 0.5
     while time.monotonic() < deadline:
         after = page.shot()
-        page.check(settled(after) == over and page_layout.start_shown(after) and after.text_shown("lblScoring3"),
+        page.check(settled(after) == over and after.start_visible() and after.text_shown("lblScoring3"),
                    "the page changed after GAME OVER on Space, Enter, K and J", after)
 
     # A new game starts afresh.
     clicked = page.click_start()
     shot, kind, cells = play.new_piece(page, {}, 1.0, since=clicked)
     page.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
-    page.check(shot.score_row() == design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
-    page.check(shot.label_empty("lblScoring3") and page_layout.start_hidden(shot),
+    page.check(shot.score_row() == game_design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
+    page.check(shot.label_empty("lblScoring3") and shot.start_hidden(),
                "GAME OVER or the Start button still shows in the new game", shot)
 
 

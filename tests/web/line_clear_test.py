@@ -4,7 +4,8 @@ full row shows grey over its whole band for a second, then goes, the rows above 
 the line count and the score rise; the eighth line raises the level, and the window, the empty
 cells, the labels and the score row take the level's colours."""
 
-import design
+import device_pixels
+import game_design
 import page_layout
 import play
 from browser import run
@@ -60,24 +61,24 @@ def check_clear(page, shot, full, placed, lines):
 
 
 def check_level_colours(page, level):
-    back, fore = design.LEVEL_COLOURS[level % 8]
+    back, fore = game_design.LEVEL_COLOURS[level % 8]
     shot = page.shot()
     # The top two rows, empty but for a piece that may have entered.
     colours = set()
-    for x in range(1, design.COLUMNS + 1):
+    for x in range(1, game_design.COLUMNS + 1):
         for y in (25, 26):
-            left, top, right, bottom = design.cell_box(x, y, shot.ratio)
+            left, top, right, bottom = device_pixels.cell_box(x, y, shot.ratio)
             colours.add(shot.pixel((left + right) // 2, (top + bottom) // 2))
-    page.check(colours <= {back} | set(design.KIND_COLOURS.values()) and back in colours,
+    page.check(colours <= {back} | set(game_design.KIND_COLOURS.values()) and back in colours,
                f"level {level}: the well's empty cells show {colours}, not {back}", shot)
     beside = shot.pixel(round(272 * shot.ratio), round(300 * shot.ratio))  # between the labels and the well
     page.check(beside == back, f"level {level}: the window shows {beside}, not {back}", shot)
-    for place in range(design.DIGIT_COUNT):
-        found = shot.colours(design.digit_box(place, shot.ratio))
+    for place in range(game_design.DIGIT_COUNT):
+        found = shot.colours(device_pixels.digit_box(place, shot.ratio))
         page.check(back in found and (place < 14 or fore in found),
                    f"level {level}: digit {place} shows {sorted(found)[:4]}, not {fore} on {back}", shot)
     css = [f"rgb({r}, {g}, {b})" for r, g, b in (back, fore)]
-    names = [name for name, _, _, _ in design.LABELS]
+    names = [name for name, _, _, _ in game_design.LABELS]
     for name, styles in zip(names, page.script(STYLES_SCRIPT, names)):
         page.check(styles == css, f"level {level}: #{name} is {styles[1]} on {styles[0]}, not {css[1]} on {css[0]}")
 

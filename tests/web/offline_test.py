@@ -18,7 +18,7 @@ import time
 
 import play
 from browser import SiteServer, run
-from design import SPAWN
+from game_design import SPAWN
 from random_play import RandomPlayer
 
 WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "display", "web")

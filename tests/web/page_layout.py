@@ -3,8 +3,9 @@ shared by the tests at ratio 1 and at the higher ratios."""
 
 import math
 
-import design
-from design import BLACK, WHITE
+import device_pixels
+import game_design
+from game_design import BLACK, WHITE
 from pieces import falling_piece
 
 # Everything the checks need from the page in one call: rectangles in CSS pixels.
@@ -32,7 +33,7 @@ return {
 
 def _css_rect(rect):
     left, top, width, height = rect
-    return [design.css(left), design.css(top), design.css(width), design.css(height)]
+    return [device_pixels.css(left), device_pixels.css(top), device_pixels.css(width), device_pixels.css(height)]
 
 
 def _near(a, b):
@@ -43,9 +44,9 @@ def check_layout(page, idle=True):
     """Title, client area, the surface and the controls where the layout puts them, at the
     page's ratio: the surface holds round(size * ratio) device pixels. Start shows when idle."""
     ratio = page.ratio
-    page.check(page.driver.title == design.TITLE, f"the page's title is {page.driver.title!r}")
-    layout = page.script(_LAYOUT_SCRIPT, [name for name, _, _, _ in design.LABELS])
-    width, height = design.CLIENT_SIZE
+    page.check(page.driver.title == game_design.title(), f"the page's title is {page.driver.title!r}")
+    layout = page.script(_LAYOUT_SCRIPT, [name for name, _, _, _ in game_design.LABELS])
+    width, height = game_design.CLIENT_SIZE
     page.check(layout["ratio"] == ratio, f"devicePixelRatio {layout['ratio']}, expected {ratio}")
     page.check(layout["client"] == [0, 0, width, height], f"#client at {layout['client']}, expected 0, 0, {width}x{height}")
     # The viewport is the client area's size, or a pixel larger where the screen's ratio
@@ -57,19 +58,19 @@ def check_layout(page, idle=True):
     backing = [round(width * ratio), round(height * ratio)]
     page.check(layout["surface"] == backing + [0, 0, width, height],
                f"canvas#surface: {layout['surface']}, expected backing {backing} over the client area")
-    for (name, rect, caption, right), found in zip(design.LABELS, layout["labels"]):
+    for (name, rect, caption, right), found in zip(game_design.LABELS, layout["labels"]):
         page.check(found is not None, f"no element #{name}")
         text, place, size, family, align = found
         page.check(text.strip() == caption, f"#{name} says {text!r}, expected {caption!r}")
         page.check(_near(place, _css_rect(rect)), f"#{name} at {place}, expected {_css_rect(rect)}")
-        page.check(size == f"{design.LABEL_FONT_PX}px" and family.split(",")[0].strip("\"' ") == "Arial",
-                   f"#{name} is in {size} {family}, expected {design.LABEL_FONT_PX}px Arial")
+        page.check(size == f"{game_design.LABEL_FONT_PX}px" and family.split(",")[0].strip("\"' ") == "Arial",
+                   f"#{name} is in {size} {family}, expected {game_design.LABEL_FONT_PX}px Arial")
         page.check(align == ("right" if right else "left") or (align == "start" and not right),
                    f"#{name} is aligned {align}")
     page.check(layout["button"] is not None, "no button #cmdStart")
     caption, place, shown = layout["button"]
     page.check(caption.strip() == "Start" and shown == idle, f"#cmdStart says {caption!r}, shown: {shown}")
-    page.check(not idle or _near(place, _css_rect(design.START_TWIPS)), f"#cmdStart at {place}")
+    page.check(not idle or _near(place, _css_rect(game_design.START_TWIPS)), f"#cmdStart at {place}")
     # The digits are pictures on the surface, read from the screenshots at their places.
     page.check(layout["canvases"] == 1, f"{layout['canvases']} canvases on the page, expected the surface alone")
     page.check(not layout["failureShown"], "#failure is shown on a page that loaded")
@@ -80,7 +81,7 @@ def check_accessible_score(page, score):
     one image named by the row's text, as the row shows `score`."""
     nodes = page.cdp("Accessibility.getFullAXTree")["nodes"]
     names = [node.get("name", {}).get("value") for node in nodes if node.get("role", {}).get("value") == "image"]
-    expected = "Score: " + design.score_row_text(score).strip()
+    expected = "Score: " + game_design.score_row_text(score).strip()
     page.check(names == [expected], f"the accessibility tree names {names} for the score row, expected [{expected!r}]")
 
 
@@ -89,7 +90,7 @@ def well_faults(shot):
     an overlap or a blended edge shows here."""
     faults = []
     for (x, y), code in shot.cells().items():
-        colours = shot.colours(design.cell_box(x, y, shot.ratio))
+        colours = shot.colours(device_pixels.cell_box(x, y, shot.ratio))
         if code is None or len(colours) != 1:
             faults.append(((x, y), sorted(colours)[:4]))
     return faults
@@ -98,11 +99,11 @@ def well_faults(shot):
 def wall_faults(shot):
     """Each wall white over its whole box and black on both sides along its length."""
     faults = []
-    for name, line in design.WALL_LINES.items():
-        left, top, right, bottom = design.wall_box(line, shot.ratio)
+    for name, line in game_design.WALL_LINES.items():
+        left, top, right, bottom = device_pixels.wall_box(line, shot.ratio)
         if not shot.uniform((left, top, right, bottom), WHITE):
             faults.append(f"{name} not all white over {left},{top}-{right},{bottom}")
-        width = design.line_width(shot.ratio)  # where a wall meets the floor, the floor goes on
+        width = device_pixels.line_width(shot.ratio)  # where a wall meets the floor, the floor goes on
         sides = ([(left - 1, top, left, bottom - width), (right, top, right + 1, bottom - width)]
                  if line[0] == line[2] else [(left + width, top - 1, right - width, top), (left, bottom, right, bottom + 1)])
         for side in sides:
@@ -118,24 +119,12 @@ def check_idle_picture(page, shot):
     page.check(shot.well_black(), f"the well is not all black: {well_faults(shot)[:3]}", shot)
     faults = wall_faults(shot)
     page.check(not faults, "; ".join(faults), shot)
-    page.check(shot.score_row() == design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
+    page.check(shot.score_row() == game_design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
     page.check(shot.text_shown("lblScoring0") and shot.text_shown("lblScoring1"), "no key help beside the well", shot)
     page.check(shot.label_empty("lblScoring2") and shot.label_empty("lblScoring3"), "text in the lower message labels",
                shot)
-    page.check(shot.uniform(design.box(*design.PREVIEW_TWIPS, shot.ratio), BLACK), "the preview is not empty", shot)
-    page.check(start_shown(shot), "the Start button does not show", shot)
-
-
-def start_shown(shot):
-    """The Start button's face: most of its box is not black."""
-    left, top, right, bottom = design.rect_box(design.START_TWIPS, shot.ratio)
-    area = (right - left) * (bottom - top)
-    black = sum(1 for y in range(top, bottom) for x in range(left, right) if shot.pixel(x, y) == BLACK)
-    return black < area / 2
-
-
-def start_hidden(shot):
-    return shot.uniform(design.rect_box(design.START_TWIPS, shot.ratio), BLACK)
+    page.check(shot.preview() == 0, "the preview is not empty", shot)
+    page.check(shot.start_visible(), "the Start button does not show", shot)
 
 
 def check_game_picture(page, what, kind):

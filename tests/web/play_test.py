@@ -4,11 +4,11 @@ auto-repeat, turns both ways, the pause cover, the soft drop and its points; the
 their position also when the layout makes Cyrillic letters of them, and Space or Enter after
 the click on Start do not click it again."""
 
-import design
+import game_design
 import page_layout
 import play
 from browser import run
-from design import PLACEMENTS, SPAWN
+from game_design import PLACEMENTS, SPAWN
 from pieces import falling_piece, offset_from
 
 # What a Russian layout puts on the game's keys.
@@ -26,11 +26,11 @@ def test(page):
     clicked = page.click_start()
     shot, kind, cells = play.new_piece(page, {}, 1.0, since=clicked)
     page.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)
-    page.check(page_layout.start_hidden(shot), "the Start button still shows during the game", shot)
+    page.check(shot.start_hidden(), "the Start button still shows during the game", shot)
     focused, ring, hidden = page.script(FOCUS_SCRIPT)
     page.check(hidden and not focused and not ring, f"after the click the button is hidden: {hidden}, "
                f"has the focus: {focused}, shows a focus ring: {ring}")
-    page.check(shot.score_row() == design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
+    page.check(shot.score_row() == game_design.score_row_text(0), f"the score row reads {shot.score_row()!r}", shot)
 
     def key(code, cyrillic=False):
         page.key_down(code, CYRILLIC[code] if cyrillic else None)
@@ -52,7 +52,7 @@ def test(page):
     page.key_up("KeyJ")
     wait_at(SPAWN[kind], 1 - min(columns), "the piece at the left wall after a held J")
     page.press(*["KeyL"] * 10)
-    right = design.COLUMNS - max(columns)
+    right = game_design.COLUMNS - max(columns)
     shot, _ = wait_at(SPAWN[kind], right, "the piece at the right wall after ten L")
     page.press(*["KeyJ"] * (right - 1))
 
@@ -60,7 +60,7 @@ def test(page):
     # would stand at its entry, one column left of where the J after them takes this one.
     page.press("Space", "Enter", "KeyJ")
     shot, _ = wait_at(SPAWN[kind], 0, "the same piece one column further left after Space, Enter and J")
-    page.check(page_layout.start_hidden(shot), "the Start button shows after Space and Enter", shot)
+    page.check(shot.start_hidden(), "the Start button shows after Space and Enter", shot)
 
     # Turns both ways need a kind with four placements: others are dropped where they enter.
     stack = {}

@@ -3,7 +3,7 @@
 pixel ratio (a zoom changes it the same way): the page makes its picture anew at the new ratio,
 sharp, with the falling piece still in it, and back again."""
 
-import design
+import game_design
 import page_layout
 import play
 from browser import run
@@ -19,7 +19,7 @@ def test(page):
     for left, top, _, _, ratio in SCREENS[::-1] + SCREENS[:1]:
         page.move_to(left + 100, top + 100)
         page.check(page.ratio == ratio, f"devicePixelRatio {page.ratio} on the screen of ratio {ratio}")
-        backing = [round(size * ratio) for size in design.CLIENT_SIZE]
+        backing = [round(size * ratio) for size in game_design.CLIENT_SIZE]
         page.wait_for(f"the surface anew at ratio {ratio}", lambda sh: page.script(
             "const s = document.getElementById('surface'); return [s.width, s.height]") == backing, 1.0)
         page_layout.check_layout(page, idle=False)

@@ -1,18 +1,21 @@
 // The page side of the web window (display/web/web_game_window.cpp): it paints what the C++
 // window tells it to and queues the player's input for it, and decides nothing of the game.
+// Every call the game makes into the page is one method of `Kelmora` below, reached through a
+// one-line forward in display/web/page_calls.cpp.
 // It runs before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
 // is there to say so when that script cannot be loaded.
 
 var Kelmora = {
-  // The kinds of input, as PageInput in page_calls.h.
-  KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5,
+  // The kinds of input, as PageInput in display/web/page_calls.h.
+  INPUT: {NONE: 0, KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5},
 
   client: document.getElementById('client'),
   surface: null,
   labels: [],
   button: null,
   score: null,
-  input: [],
+  input: [], // {kind, key}, oldest first
+  lastTakenKey: 0,
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
@@ -21,6 +24,15 @@ var Kelmora = {
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
+  },
+
+  sizeClient: function (width, height) {
+    Kelmora.client.style.width = width + 'px';
+    Kelmora.client.style.height = height + 'px';
+  },
+
+  devicePixelRatio: function () {
+    return window.devicePixelRatio || 1;
   },
 
   createSurface: function (width, height, colour) {
@@ -32,6 +44,8 @@ var Kelmora = {
     Kelmora.fill(0, 0, width, height, colour);
   },
 
+  // The last step of a fill of the game (WebGameWindow::Fill, then kelmora_surface_fill): the
+  // canvas shows it in the browser's next frame.
   fill: function (left, top, width, height, colour) {
     const surface = Kelmora.surface;
     if (colour !== Kelmora.lastColour) {
@@ -39,6 +53,12 @@ var Kelmora = {
       Kelmora.lastColour = colour;
     }
     surface.fillRect(left, top, width, height); // whole device pixels: no edge is blended
+  },
+
+  // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
+  // (left, top) of the surface.
+  picture: function (left, top, bytes, width, height) {
+    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
   },
 
   place: function (element, left, top, width, height) {
@@ -60,6 +80,16 @@ var Kelmora = {
     Kelmora.labels[index] = label;
   },
 
+  labelCaption: function (index, text) {
+    Kelmora.labels[index].textContent = text;
+  },
+
+  labelColours: function (index, back, fore) {
+    const style = Kelmora.labels[index].style;
+    style.backgroundColor = Kelmora.css(back);
+    style.color = Kelmora.css(fore);
+  },
+
   createButton: function (left, top, width, height, caption) {
     const button = document.createElement('button');
     button.id = 'cmdStart';
@@ -71,10 +101,14 @@ var Kelmora = {
     button.addEventListener('mousedown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () {
       button.blur();
-      Kelmora.post(Kelmora.START_CLICK, 0);
+      Kelmora.post(Kelmora.INPUT.START_CLICK, 0);
     });
     Kelmora.place(button, left, top, width, height);
     Kelmora.button = button;
+  },
+
+  showButton: function (visible) {
+    Kelmora.button.hidden = !visible;
   },
 
   // The digits are pixels of the surface: a screen reader finds the score on this element, which
@@ -92,15 +126,30 @@ var Kelmora = {
     Kelmora.score.setAttribute('aria-label', text === '' ? 'Score' : 'Score: ' + text);
   },
 
-  // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
-  // (left, top) of the surface.
-  picture: function (left, top, bytes, width, height) {
-    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
+  // The player's input, queued for the game. Next: kelmora_deliver (display/web/page_calls.cpp),
+  // unless the game sleeps in a lock's second: then the input waits in the queue.
+  post: function (kind, key) {
+    Kelmora.input.push({kind: kind, key: key});
+    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
   },
 
-  post: function (kind, code) {
-    Kelmora.input.push((kind << 16) | code);
-    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
+  inputCount: function () {
+    return Kelmora.input.length;
+  },
+
+  takeInput: function () {
+    const input = Kelmora.input.shift();
+    if (input === undefined) return Kelmora.INPUT.NONE;
+    Kelmora.lastTakenKey = input.key;
+    return input.kind;
+  },
+
+  takenKey: function () {
+    return Kelmora.lastTakenKey;
+  },
+
+  holdInput: function (held) {
+    Kelmora.held = held !== 0;
   },
 
   wakeAfter: function (delayMs) {
@@ -109,6 +158,11 @@ var Kelmora = {
       Kelmora.timeout = 0;
       Module._kelmora_wake();
     }, delayMs);
+  },
+
+  timeOfDay: function () {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
   },
 
   ready: function () {
@@ -138,31 +192,33 @@ var Kelmora = {
   // A zoom or a move to a screen of another pixel ratio needs a new surface.
   watchRatio: function () {
     matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', function () {
-      Kelmora.post(Kelmora.NEW_SURFACE, 0);
+      Kelmora.post(Kelmora.INPUT.NEW_SURFACE, 0);
       Kelmora.watchRatio();
     }, {once: true});
   },
 };
 
+// A key press starts here. Next: Kelmora.post, above.
 window.addEventListener('keydown', function (e) {
   const code = Kelmora.letter(e);
   // Choice: with Ctrl, Alt or Meta a letter is the browser's shortcut, not the game's key.
   if (code === 0 || e.ctrlKey || e.altKey || e.metaKey) return;
   e.preventDefault();
-  Kelmora.post(Kelmora.KEY_DOWN, code);
+  Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
 });
 window.addEventListener('keyup', function (e) {
   const code = Kelmora.letter(e);
-  if (code !== 0) Kelmora.post(Kelmora.KEY_UP, code);
+  if (code !== 0) Kelmora.post(Kelmora.INPUT.KEY_UP, code);
 });
-// Decision 10: a key held while the page loses the keyboard or is hidden counts as released.
-window.addEventListener('blur', function () { Kelmora.post(Kelmora.RELEASE_KEYS, 0); });
+// A key held while the page loses the keyboard or is hidden counts as released
+// (docs/decisions.md, 10).
+window.addEventListener('blur', function () { Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0); });
 document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.RELEASE_KEYS, 0);
+  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0);
 });
 // A canvas whose backing store the browser dropped comes back blank.
 document.getElementById('surface').addEventListener('contextrestored', function () {
-  Kelmora.post(Kelmora.NEW_SURFACE, 0);
+  Kelmora.post(Kelmora.INPUT.NEW_SURFACE, 0);
 });
 Kelmora.watchRatio();
 

@@ -1,11 +1,15 @@
-"""A screenshot of the page in device pixels, and what a player reads from it: the well's cells,
-the walls, the grey rows, the preview, the score row and whether a label shows text."""
+"""A screenshot of the game in device pixels at any device pixel ratio, the desktop window's
+(an X window's PPM) or the page's (a PNG), and what a player reads from it: the well's cells,
+the grey rows, the preview, the labels, the Start button and the score row. Both windows put
+the design on the same device pixels (device_pixels.py), so one reader serves both."""
 
 import struct
 import zlib
 
-import design
-from design import BLACK, COLOUR_KINDS, GREY
+import device_pixels
+from device_pixels import cell_box, digit_box, label_box, line_width, preview_box, row_band, start_box, well_box
+from game_design import (BLACK, COLOUR_KINDS, COLUMNS, DIGIT_COUNT, DIGIT_SIZE, DIGIT_UNITS, EMPTY_COLOURS,
+                         GLYPHS, GREY, KIND_COLOURS, PREVIEW_BOXES, ROWS, SEGMENTS, TWIPS_PER_PIXEL, score_row_text)
 from harness import Screenshot
 
 
@@ -74,12 +78,16 @@ def decode_png(data):
 
 
 class Shot(Screenshot):
-    """One screenshot, in device pixels, taken at `when` (time.monotonic) at pixel ratio
-    `ratio`."""
+    """One screenshot of the client area in device pixels at pixel ratio `ratio`, taken at `when`
+    (time.monotonic). Labels are named by their ids in game_design.LABELS."""
 
-    def __init__(self, png, ratio, when):
-        super().__init__(*decode_png(png), when)
+    def __init__(self, width, height, rgb, when, ratio=1):
+        super().__init__(width, height, rgb, when)
         self.ratio = ratio
+
+    @classmethod
+    def from_png(cls, png, ratio, when):
+        return cls(*decode_png(png), when, ratio)
 
     def colours(self, rect):
         """The set of colours in a half-open device rectangle."""
@@ -99,63 +107,97 @@ class Shot(Screenshot):
     def cell(self, x, y):
         """The code of a well cell read at its centre: 0 empty (a level's background), 1..7 a
         kind, 8 grey, None anything else."""
-        x0, y0, x1, y1 = design.cell_box(x, y, self.ratio)
+        x0, y0, x1, y1 = cell_box(x, y, self.ratio)
         colour = self.pixel((x0 + x1) // 2, (y0 + y1) // 2)
-        return 0 if colour in design.EMPTY_COLOURS else 8 if colour == GREY else COLOUR_KINDS.get(colour)
+        return 0 if colour in EMPTY_COLOURS else 8 if colour == GREY else COLOUR_KINDS.get(colour)
 
     def cells(self):
-        return {(x, y): self.cell(x, y) for x in range(1, design.COLUMNS + 1) for y in range(1, design.ROWS + 1)}
+        """{(column, row): code} of every cell, as cell() reads it."""
+        return {(x, y): self.cell(x, y) for x in range(1, COLUMNS + 1) for y in range(1, ROWS + 1)}
 
     def well_black(self):
-        return self.uniform(design.well_box(self.ratio), BLACK)
+        return self.uniform(well_box(self.ratio), BLACK)
 
     def grey_rows(self):
         """The rows whose whole band is grey."""
-        return [y for y in range(1, design.ROWS + 1) if self.uniform(design.row_band(y, self.ratio), GREY)]
+        return [y for y in range(1, ROWS + 1) if self.uniform(row_band(y, self.ratio), GREY)]
+
+    # The preview
 
     def preview_kinds(self):
         """The kinds whose colour shows in the preview box."""
-        return {COLOUR_KINDS[c] for c in self.colours(design.box(*design.PREVIEW_TWIPS, self.ratio))
-                if c in COLOUR_KINDS}
+        return {COLOUR_KINDS[c] for c in self.colours(preview_box(self.ratio)) if c in COLOUR_KINDS}
 
-    # Labels and the score row
+    def preview(self):
+        """The kind the preview shows in its own shape, 0 when it is empty, None when it shows
+        no kind's shape. The pixels beside the shape's edges are not read: a shot of a window
+        scaled up by its compositor has them a device pixel off."""
+        x0, y0, x1, y1 = preview_box(self.ratio)
+        if self.uniform((x0, y0, x1, y1), BLACK):
+            return 0
+        colours = self.colours((x0, y0, x1, y1)) - {BLACK}
+        if len(colours) != 1 or not colours <= set(COLOUR_KINDS):
+            return None
+        kind = COLOUR_KINDS[colours.pop()]
+        boxes = [device_pixels.box(*twips, self.ratio) for twips in PREVIEW_BOXES[kind]]
+        x_edges = {edge for b in boxes for edge in (b[0], b[2])}
+        y_edges = {edge for b in boxes for edge in (b[1], b[3])}
+        for y in range(y0, y1):
+            if y in y_edges or y + 1 in y_edges:
+                continue
+            for x in range(x0, x1):
+                if x in x_edges or x + 1 in x_edges:
+                    continue
+                inside = any(bx0 <= x < bx1 and by0 <= y < by1 for bx0, by0, bx1, by1 in boxes)
+                if self.pixel(x, y) != (KIND_COLOURS[kind] if inside else BLACK):
+                    return None
+        return kind
 
-    def label_box(self, name):
-        rect = next(rect for label, rect, _, _ in design.LABELS if label == name)
-        return design.rect_box(rect, self.ratio)
+    # Labels, the Start button and the score row
 
     def text_shown(self, name):
-        """Some light pixels in a label: white text on black at level 0."""
-        return self.light_pixels(self.label_box(name)) >= 30 * self.ratio ** 2
+        """Some light pixels in the label of that id: white text on black at level 0."""
+        return self.light_pixels(label_box(name, self.ratio)) >= 30 * self.ratio ** 2
 
     def label_empty(self, name):
-        return self.uniform(self.label_box(name), BLACK)
+        return self.uniform(label_box(name, self.ratio), BLACK)
+
+    def start_visible(self):
+        """The Start button's face: most of its box is not black."""
+        left, top, right, bottom = start_box(self.ratio)
+        black = sum(1 for row in self.rows((left, top, right, bottom)) for i in range(0, len(row), 3)
+                    if row[i:i + 3] == b"\0\0\0")
+        return black < (right - left) * (bottom - top) / 2
+
+    def start_hidden(self):
+        return self.uniform(start_box(self.ratio), BLACK)
 
     def score_row(self):
         """The fifteen places as text: digits, ',' separators, ' ' blank, '#' every segment, '?'
-        something that is no glyph."""
+        something that is no glyph. Each segment is read at a quarter and at three quarters of
+        its length, where no other segment passes close."""
         text = ""
-        scale = design.DIGIT_SIZE / design.DIGIT_UNITS / design.TWIPS_PER_PIXEL * self.ratio
-        for place in range(design.DIGIT_COUNT):
-            left, top, _, _ = design.digit_box(place, self.ratio)
+        scale = DIGIT_SIZE / DIGIT_UNITS / TWIPS_PER_PIXEL * self.ratio
+        for place in range(DIGIT_COUNT):
+            left, top, _, _ = digit_box(place, self.ratio)
             lit, unsure = set(), False
-            for name, ((x1, y1), (x2, y2)) in design.SEGMENTS.items():
+            for name, ((x1, y1), (x2, y2)) in SEGMENTS.items():
                 seen = [self._lit_near(left + round((x1 + f * (x2 - x1)) * scale),
                                        top + round((y1 + f * (y2 - y1)) * scale)) for f in (0.25, 0.75)]
                 if all(seen):
                     lit.add(name)
                 elif any(seen):
                     unsure = True
-            text += "?" if unsure else design.GLYPHS.get(frozenset(lit), "?")
+            text += "?" if unsure else GLYPHS.get(frozenset(lit), "?")
         return text
 
     def score(self):
         """The score the row shows, or None when it shows no number."""
         text = self.score_row()
         digits = text.replace(",", "").strip()
-        return int(digits) if digits.isdigit() and design.score_row_text(int(digits)) == text else None
+        return int(digits) if digits.isdigit() and score_row_text(int(digits)) == text else None
 
     def _lit_near(self, x, y):
-        reach = design.line_width(self.ratio)
+        reach = line_width(self.ratio)
         return any(sum(self.pixel(x + dx, y + dy)) > 384
                    for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))

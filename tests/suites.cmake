@@ -1,0 +1,30 @@
+# The sources of the suites that both trees build: the desktop tree natively, the web tree for
+# node, as the page is built (tests/node/).
+set(kelmora_test_dir ${CMAKE_CURRENT_LIST_DIR})
+# The rules and the drawing against the test window.
+set(kelmora_game_test_sources
+  ${kelmora_test_dir}/engine/board_test.cpp
+  ${kelmora_test_dir}/engine/game_flow_test.cpp
+  ${kelmora_test_dir}/engine/keys_test.cpp
+  ${kelmora_test_dir}/engine/locking_test.cpp
+  ${kelmora_test_dir}/engine/rotation_test.cpp
+  ${kelmora_test_dir}/engine/scoring_test.cpp
+  ${kelmora_test_dir}/engine/tables_test.cpp
+  ${kelmora_test_dir}/display/board_view_test.cpp
+  ${kelmora_test_dir}/display/held_keys_test.cpp
+  ${kelmora_test_dir}/display/score_display_test.cpp
+  ${kelmora_test_dir}/display/theme_test.cpp
+)
+# The web window's plain C++ parts: the timers' scheduling and the picture of a digit and the walls.
+set(kelmora_web_window_test_sources
+  ${kelmora_test_dir}/web_window/digit_picture_test.cpp
+  ${kelmora_test_dir}/web_window/tick_scheduler_test.cpp
+  ${kelmora_test_dir}/../display/web/digit_picture.cpp
+  ${kelmora_test_dir}/../display/web/tick_scheduler.cpp
+)
+# Random play with the well's invariants checked after every event.
+set(kelmora_random_play_sources
+  ${kelmora_test_dir}/random_play/random_play.cpp
+  ${kelmora_test_dir}/random_play/invariants.cpp
+  ${kelmora_test_dir}/random_play/skilled_player.cpp
+)

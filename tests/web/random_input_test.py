@@ -6,27 +6,31 @@ a game, and afterwards the game still answers its keys: a held K scores as a sof
 
 import time
 
+import play
 from browser import run
 from random_play import SCREENS, RandomPlayer
 
 KEYS = 2000
 SEED = 25
+RISE_TIMEOUT = 2.5  # seconds for a held K to score: past a lock's grey second, if one is under way
 
 
 def soft_drop_scores(page, player):
     """Whatever state random play left (over, paused, running): at most a click on Start and a
-    P, then K held for half a second makes the score rise."""
-    for attempt in range(4):
+    P, then a held K makes the score rise."""
+    for attempt in range(3):
         if page.script("return !document.getElementById('cmdStart').hidden"):
-            page.click_start()
-            time.sleep(0.3)  # the first piece enters
-        before = player.score()
+            play.new_piece(page, {}, since=page.click_start())
+        before = player.score() or 0
         page.key_down("KeyK")
-        time.sleep(0.5)
-        page.key_up("KeyK")
-        time.sleep(0.1)
-        if (player.score() or 0) > (before or 0):
-            return
+        try:
+            deadline = time.monotonic() + RISE_TIMEOUT
+            while time.monotonic() < deadline:
+                if (player.score() or 0) > before:
+                    return
+                time.sleep(0.02)
+        finally:
+            page.key_up("KeyK")
         page.press("KeyP")  # paused by the random keys, it is resumed; or the other way round
     page.fail("after random play, neither Start, P nor a held K make the score rise")
 

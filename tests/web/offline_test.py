@@ -2,9 +2,10 @@
 """The page as an installable app that plays offline. Opened from disk, where no worker can
 run, it plays, with nothing in its console. Served, Chromium finds nothing in the way of
 installing it; once loaded, its service worker holds every file of the site as one set named
-by the build; with the server stopped the page reloads from that set and plays; a second build
-with one file changed, served on the same origin, replaces the whole set within two reloads,
-and no reload shows a page of one build with a file of the other."""
+by the build; with the server stopped the page reloads from that set and plays; a new worker
+whose files are not those of its build (a server half-way through a deployment) keeps none of
+them; a second build with one file changed, served on the same origin, replaces the whole set
+within two reloads, and no reload shows a page of one build with a file of the other."""
 
 import hashlib
 import json
@@ -152,11 +153,22 @@ def test(page):
     no_faults(page, watch, "offline")
     print("offline: the page reloaded from its set and played")
 
-    # A second build on the same origin.
+    # A second build on the same origin: first half-way deployed, its worker beside the first
+    # build's files, which it must refuse to keep.
     folder = os.path.join(page.harness.folder, "second-build")
     second_build(page, folder)
     second = build_set(folder)
     page.check(second[0] != first[0], f"the second build's set has the first one's name, {first[0]}")
+    page.server = SiteServer(page.site, port=port)
+    with open(os.path.join(folder, WORKER), "rb") as worker:
+        page.server.replaced[WORKER] = worker.read()
+    page.open()
+    page.harness.until("the second build's worker fetching its files", lambda: re.search(
+        r"GET /service-worker\.js .*GET /kelmora\.css ", " ".join(page.server.log)), 10)
+    wait_for_set(page, first, "the second build's worker beside the first build's files")
+    plays(page, "the second build's worker beside the first build's files")
+    page.server.close()
+
     page.server = SiteServer(folder, port=port)
     for reload in (1, 2):
         page.open()

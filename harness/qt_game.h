@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "display/qt/qt_game_window.h"
-#include "display/qt/window_time.h"
+#include "display/qt/system_clock.h"
 #include "engine/frmOnePlayer.h"
 
 namespace kelmora::harness {

@@ -14,13 +14,12 @@ set(kelmora_game_test_sources
   ${kelmora_test_dir}/display/held_keys_test.cpp
   ${kelmora_test_dir}/display/score_display_test.cpp
   ${kelmora_test_dir}/display/theme_test.cpp
+  ${kelmora_test_dir}/display/tick_scheduler_test.cpp
 )
-# The web window's plain C++ parts: the timers' scheduling and the picture of a digit and the walls.
+# The web window's plain C++ parts: the picture of a digit and the walls.
 set(kelmora_web_window_test_sources
   ${kelmora_test_dir}/web_window/digit_picture_test.cpp
-  ${kelmora_test_dir}/web_window/tick_scheduler_test.cpp
   ${kelmora_test_dir}/../display/web/digit_picture.cpp
-  ${kelmora_test_dir}/../display/web/tick_scheduler.cpp
 )
 # Random play with the well's invariants checked after every event.
 set(kelmora_random_play_sources

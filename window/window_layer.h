@@ -29,7 +29,8 @@ protected:
 
 // Fires repeatedly while enabled, the first time one full interval after it was enabled.
 // Setting the interval of an enabled timer starts a fresh full interval; of a disabled one, it
-// does not enable it. Enabling a timer that already runs leaves it running as it was.
+// does not enable it. Enabling a timer that already runs leaves it running as it was. With an
+// interval of 0 it never fires. Every window's timers are display/tick_scheduler.h's.
 class Timer {
 public:
     virtual void SetEnabled(bool on) = 0;

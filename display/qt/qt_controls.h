@@ -6,8 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "display/qt/qt_timer.h"
-#include "display/qt/window_time.h"
+#include "display/tick_scheduler.h"
 #include "window/layout.h"
 #include "window/window_layer.h"
 
@@ -35,15 +34,15 @@ private:
     QPushButton m_button;
 };
 
-// The time of day from the system; the one-second wait on the window's time.
+// The time of day from the system; the one-second wait on the window's timers' clock.
 class QtClock final : public Clock {
 public:
-    explicit QtClock(WindowTime& time) : m_time(time) {}
+    explicit QtClock(TickScheduler& scheduler) : m_scheduler(scheduler) {}
     float TimeOfDay() override;
-    void WaitOneSecond() override { m_time.Sleep(std::chrono::seconds(1)); }
+    void WaitOneSecond() override { m_scheduler.Sleep(std::chrono::seconds(1)); }
 
 private:
-    WindowTime& m_time;
+    TickScheduler& m_scheduler;
 };
 
 class QtEventPump final : public EventPump {

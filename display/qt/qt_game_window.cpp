@@ -53,8 +53,8 @@ void FillPixels(QImage& image, const QRect& rect, QRgb colour) {
 }  // namespace
 
 QtGameWindow::QtGameWindow(MonotonicClock& clock)
-    : m_time(clock),
-      m_controls(QtControlKit{this, m_time}, m_form),
+    : m_ticks(clock),
+      m_controls(QtControlKit{this, m_ticks.Scheduler()}, m_form),
       m_form(m_controls.Layer(*this, m_clock, m_random, m_events)) {
     // Choice: a scale the window cannot be drawn at ends the game at once with one line, where a
     // bare Qt window shows nothing, a part with a buffer of gigabytes, or a few pixels.

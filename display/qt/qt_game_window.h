@@ -14,6 +14,8 @@
 
 #include "display/held_keys.h"
 #include "display/qt/qt_controls.h"
+#include "display/qt/qt_ticks.h"
+#include "display/qt/system_clock.h"
 #include "display/std_random.h"
 #include "display/window_controls.h"
 #include "engine/frmOnePlayer.h"
@@ -28,18 +30,18 @@ class SegmentDigitWidget;
 
 // Makes the window's Qt controls, as children of the window.
 struct QtControlKit {
-    using TimerControl = QtTimer;
+    using TimerControl = ScheduledTimer;
     using ButtonControl = QtButton;
     using LabelControl = QtLabel;
 
-    QtTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return QtTimer(time, intervalMs, std::move(onTick));
+    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
     }
     QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
     QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
 
     QWidget* parent;
-    WindowTime& time;
+    TickScheduler& scheduler;
 };
 
 // The window creates its controls, then the game on them, and raises the game's Load event.
@@ -61,8 +63,8 @@ public:
     ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
     std::string ScoreRowText() { return m_controls.ScoreRowText(); }
     QtButton& StartButton() { return m_controls.cmdStart; }
-    QtTimer& DropTimer() { return m_controls.timDrop; }
-    QtTimer& WaitTimer() { return m_controls.timWait; }
+    ScheduledTimer& DropTimer() { return m_controls.timDrop; }
+    ScheduledTimer& WaitTimer() { return m_controls.timWait; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,8 +91,8 @@ private:
     bool m_inPaint = false;
     HeldKeys m_heldKeys;
 
-    WindowTime m_time;
-    QtClock m_clock{m_time};
+    QtTicks m_ticks;
+    QtClock m_clock{m_ticks.Scheduler()};
     StdRandom m_random;
     QtEventPump m_events;
     WindowControls<QtControlKit> m_controls;

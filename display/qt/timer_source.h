@@ -1,13 +1,13 @@
 #pragma once
-// What wakes QtTimer. Two implementations, of which CMake builds one: the kernel's timerfd on
-// Linux (timer_source_timerfd.cpp) and Qt's precise QTimer anywhere Qt runs
-// (timer_source_precise.cpp, also on Linux with -DKELMORA_PORTABLE_TIMER=ON). Both wake on
+// What wakes the window's timers (qt_ticks.h). Two implementations, of which CMake builds one:
+// the kernel's timerfd on Linux (timer_source_timerfd.cpp) and Qt's precise QTimer anywhere Qt
+// runs (timer_source_precise.cpp, also on Linux with -DKELMORA_PORTABLE_TIMER=ON). Both wake on
 // SystemClock's time.
 
 #include <functional>
 #include <memory>
 
-#include "display/qt/window_time.h"
+#include "display/qt/system_clock.h"
 
 namespace kelmora {
 

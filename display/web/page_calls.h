@@ -69,8 +69,9 @@ enum class PageInput : std::int32_t {
     KeyDown = 1,
     KeyUp = 2,
     StartClick = 3,
-    ReleaseKeys = 4,
-    NewSurface = 5
+    ReleaseKeys = 4,  // the page lost the keyboard
+    NewSurface = 5,
+    PageHidden = 6,  // it releases the keys too
 };
 
 }  // namespace kelmora

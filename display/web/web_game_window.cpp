@@ -1,22 +1,17 @@
 #include "display/web/web_game_window.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "display/device_pixels.h"
 #include "display/web/digit_picture.h"
 #include "display/web/page_calls.h"
+#include "engine/game_keys.h"
 #include "window/colour_word.h"
 
 namespace kelmora {
-
-namespace {
-constexpr std::int32_t kWaitMs = 1000;
-}  // namespace
 
 WebLabel::WebLabel(const LabelLayout& layout)
     : m_index(static_cast<std::int32_t>(layout.id)), m_back(layout.backColor), m_fore(layout.foreColor) {
@@ -79,9 +74,7 @@ void WebDigit::Paint(double ratio, std::vector<std::uint32_t>& pixels) {
 }
 
 WebGameWindow::WebGameWindow()
-    : m_scheduler([] { return emscripten_get_now(); }),
-      m_controls(WebControlKit{m_scheduler}, m_form),
-      m_form(m_controls.Layer(*this, *this, m_random, *this)) {
+    : m_controls(WebControlKit{m_scheduler}, m_form), m_form(m_controls.Layer(*this, *this, m_random, *this)) {
     // The page's client element takes the layout's size; its controls stand on it.
     kelmora_client_size(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
@@ -91,7 +84,7 @@ WebGameWindow::WebGameWindow()
     CreateSurface();
     m_form.Form_Load();
     m_form.Form_Paint();
-    Settle();
+    PaintDigits();
     kelmora_ready();
 }
 
@@ -138,21 +131,17 @@ float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day
 // The grey second on the page, all of it. The lock (engine/locking.cpp) fills each full row
 // grey through Fill, straight onto the canvas, and lets pending events in once
 // (ProcessPendingEvents: the input queued until then, and the digits' pictures). Then it waits
-// here: the page's wake is cancelled and its input held, so that nothing calls into the game
-// while it sleeps, and emscripten_sleep unwinds the game's stack (Asyncify) back to the browser,
-// which paints the frame with the grey rows and runs its own events, the page's queueing of
-// keys among them (Kelmora.post in page/page.js queues only, while held). A second later the
-// browser's timeout rewinds the stack into this call; the game's clock moves on by the second,
-// the lock goes on to remove the rows, and the handler that locked returns to Wake or
-// DeliverInput, which then deliver the input queued meanwhile and arm the next wake (Settle).
+// here, on the scheduler's Sleep: the page's wake stays off and its input is held
+// (PageClock::SleepUntil in page_clock.cpp), so that nothing calls into the game while it
+// sleeps, and emscripten_sleep unwinds the game's stack (Asyncify) back to the browser, which
+// paints the frame with the grey rows and runs its own events, the page's queueing of keys among
+// them (Kelmora.post in page/page.js queues only, while held). A second later the browser's
+// timeout rewinds the stack into this call; the game's "now" moves on by the second, the lock
+// goes on to remove the rows, and the handler that locked returns to Wake or DeliverInput, which
+// then deliver the input queued meanwhile; the scheduler arms the next wake.
 void WebGameWindow::WaitOneSecond() {
     PaintDigits();
-    kelmora_wake_after(-1);
-    kelmora_input_hold(1);
-    emscripten_sleep(kWaitMs);
-    kelmora_input_hold(0);
-    // Whatever the sleep took, the game's clock moves on by the second it asked for.
-    m_scheduler.Advance(kWaitMs);
+    m_scheduler.Sleep(std::chrono::seconds(1));
 }
 
 void WebGameWindow::ProcessPendingEvents() {
@@ -161,14 +150,15 @@ void WebGameWindow::ProcessPendingEvents() {
 }
 
 void WebGameWindow::Wake() {
-    m_scheduler.Wake();
+    // Every tick due since the last wake: the browser wakes a page at most every few ms.
+    m_scheduler.Wake(TickScheduler::Fires::AllDue);
     DeliverInput();
 }
 
 // The page queued input (kelmora_deliver in page_calls.cpp). Next: Deliver, below.
 void WebGameWindow::DeliverInput() {
     Deliver(kelmora_input_count());
-    Settle();
+    PaintDigits();
 }
 
 void WebGameWindow::Deliver(std::int32_t count) {
@@ -192,8 +182,10 @@ void WebGameWindow::Deliver(std::int32_t count) {
                 break;
             }
             case PageInput::StartClick: m_controls.cmdStart.Click(); break;
-            case PageInput::ReleaseKeys:
-                m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+            case PageInput::ReleaseKeys: ReleaseHeldKeys(); break;
+            case PageInput::PageHidden:
+                ReleaseHeldKeys();
+                PauseHiddenGame();
                 break;
             case PageInput::NewSurface:
                 CreateSurface();
@@ -201,6 +193,20 @@ void WebGameWindow::Deliver(std::int32_t count) {
                 break;
         }
     }
+}
+
+void WebGameWindow::ReleaseHeldKeys() {
+    m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+}
+
+void WebGameWindow::PauseHiddenGame() {
+    // Choice: a hidden page pauses a running game, by the pause key's own key-down and key-up:
+    // hidden, the browser slows or stops the page's timers, so the game cannot go on at its
+    // speed. Shown again, it stays paused until the player presses the pause key
+    // (docs/decisions.md, 13). A paused game, or none, is left as it is.
+    if (!m_form.GameRunning || m_form.Paused) return;
+    m_form.Form_KeyDown(kKeyPause);
+    m_form.Form_KeyUp(kKeyPause);
 }
 
 void WebGameWindow::PaintDigits() {
@@ -215,18 +221,6 @@ void WebGameWindow::PaintDigits() {
     if (text == m_scoreText) return;
     m_scoreText = std::move(text);
     kelmora_score_text(m_scoreText.data(), static_cast<std::int32_t>(m_scoreText.size()));
-}
-
-void WebGameWindow::Settle() {
-    PaintDigits();
-    const std::optional<double> due = m_scheduler.NextDueMs();
-    if (!due) {
-        kelmora_wake_after(-1);
-        return;
-    }
-    // Rounded up: a wake before the due time would find nothing to fire.
-    const double delay = std::ceil(*due - emscripten_get_now());
-    kelmora_wake_after(static_cast<std::int32_t>(std::max(0.0, delay)));
 }
 
 }  // namespace kelmora

@@ -15,7 +15,8 @@
 #include "display/device_pixels.h"
 #include "display/held_keys.h"
 #include "display/std_random.h"
-#include "display/web/tick_scheduler.h"
+#include "display/tick_scheduler.h"
+#include "display/web/page_clock.h"
 #include "display/window_controls.h"
 #include "engine/frmOnePlayer.h"
 #include "window/layout.h"
@@ -100,11 +101,13 @@ private:
     void CreateSurface();
     void DrawWalls();
     void Deliver(std::int32_t count);
+    void ReleaseHeldKeys();
+    void PauseHiddenGame();
+    // Before the page regains control, or the lock's second.
     void PaintDigits();
-    // Before the page regains control: the digits' pictures, and the next wake.
-    void Settle();
 
-    TickScheduler m_scheduler;
+    PageClock m_pageClock;
+    TickScheduler m_scheduler{m_pageClock, &m_pageClock};
     double m_ratio = 1;                      // device pixels per CSS pixel of the surface
     std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels
     ColourWord m_backColor = kWindowBackColor;

@@ -40,9 +40,9 @@ TEST(Start, SetsUpAGameAndSpawnsTheFirstPiece) {
     EXPECT_EQ(game.window.LabelOf(LabelId::lblLines).caption, " 0");
     EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, " 0");
     EXPECT_FALSE(game.window.cmdStart.visible);
-    EXPECT_TRUE(game.window.timDrop.enabled);
-    EXPECT_EQ(game.window.timDrop.interval, 1000);
-    EXPECT_FALSE(game.window.timWait.enabled);
+    EXPECT_TRUE(game.window.timDrop.Enabled());
+    EXPECT_EQ(game.window.timDrop.Interval(), 1000);
+    EXPECT_FALSE(game.window.timWait.Enabled());
     // The first kind falls, the second is in the preview, the third is still unchosen.
     EXPECT_EQ(f.PieceKind, 3);
     EXPECT_EQ(f.NextKind, 5);
@@ -81,7 +81,7 @@ TEST(Start, ClearsThePauseOfAGameThatEndedPausedAndTheNewPieceFalls) {
     game.window.ScriptKinds({2, 4});
     game.form.cmdStart_Click();
     EXPECT_FALSE(game.form.Paused);
-    EXPECT_TRUE(game.window.timDrop.enabled);
+    EXPECT_TRUE(game.window.timDrop.Enabled());
     for (const Cell& c : {Cell{5, 26}, Cell{5, 25}, Cell{4, 25}, Cell{4, 24}})
         EXPECT_EQ(game.window.CellColour(c.x, c.y), DesignKindColour(2));  // the well is shown, not covered
     game.window.AdvanceBy(1000);
@@ -109,14 +109,14 @@ TEST(Gravity, APieceFallsOneRowAnIntervalAndRestsOneIntervalBeforeItLocks) {
     EXPECT_TRUE(game.form.SpawnPending);  // locked, no points for the landing tick
     EXPECT_EQ(game.form.Score, 24 * 2);
     EXPECT_EQ(game.form.BoardAt(4, 1), 6);
-    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_TRUE(game.window.timWait.Enabled());
     game.window.AdvanceBy(329);
     EXPECT_TRUE(game.form.SpawnPending);
     game.window.AdvanceBy(1);
     EXPECT_FALSE(game.form.SpawnPending);
     EXPECT_EQ(LowestRow(game.form), 25);
-    EXPECT_FALSE(game.window.timWait.enabled);
-    EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + 1000);
+    EXPECT_FALSE(game.window.timWait.Enabled());
+    EXPECT_EQ(game.window.DueMs(game.window.timDrop), game.window.nowMs + 1000);
 }
 
 TEST(Gravity, DropPointsPerRowFollowTheLevelAndTheSoftDrop) {
@@ -148,7 +148,7 @@ TEST(Gravity, ATickDuringTheSpawnDelayChangesNothing) {
     const auto board = game.form.Board;
     const std::int32_t score = game.form.Score;
     game.form.timDrop_Timer();
-    EXPECT_TRUE(game.window.timDrop.enabled);
+    EXPECT_TRUE(game.window.timDrop.Enabled());
     EXPECT_EQ(game.form.Board, board);
     EXPECT_EQ(game.form.Score, score);
 }
@@ -161,10 +161,10 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
     const auto board = game.form.Board;
     game.window.AdvanceBy(5000);
     EXPECT_EQ(game.form.Board, board);
-    EXPECT_FALSE(game.window.timDrop.enabled);  // the first tick stopped it
+    EXPECT_FALSE(game.window.timDrop.Enabled());  // the first tick stopped it
 
     // Paused in the spawn delay: the piece enters at the first tick after the pause ends.
-    while (!game.window.timWait.enabled) {
+    while (!game.window.timWait.Enabled()) {
         game.form.Paused = false;
         game.window.timDrop.SetEnabled(true);
         game.window.FireNextTimer();
@@ -172,7 +172,7 @@ TEST(Gravity, TicksDuringAPauseMoveNothing) {
     game.form.Paused = true;
     game.window.AdvanceBy(330 * 5);
     EXPECT_TRUE(game.form.SpawnPending);
-    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_TRUE(game.window.timWait.Enabled());
     game.form.Paused = false;
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.SpawnPending);
@@ -218,8 +218,8 @@ TEST(Spawn, APieceThatCannotEnterEndsTheGameAndKeepsEverySettledCell) {
         EXPECT_FALSE(game.form.GameRunning);
         EXPECT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
         EXPECT_TRUE(game.window.cmdStart.visible);
-        EXPECT_FALSE(game.window.timDrop.enabled);
-        EXPECT_FALSE(game.window.timWait.enabled);
+        EXPECT_FALSE(game.window.timDrop.Enabled());
+        EXPECT_FALSE(game.window.timWait.Enabled());
         EXPECT_TRUE(game.form.SpawnPending);
         EXPECT_EQ(game.form.Board, board);
         EXPECT_EQ(game.window.wellPicture, picture);
@@ -278,13 +278,13 @@ TEST(Lock, ADropTickInTheLockPassDoesNothing) {
         inThePass = game.form.Board;
         game.form.timDrop_Timer();
         EXPECT_EQ(game.form.Board, inThePass);
-        EXPECT_TRUE(game.window.timDrop.enabled);
+        EXPECT_TRUE(game.window.timDrop.Enabled());
     });
     game.window.FireNextTimer();  // the landing tick locks and clears row 1
     EXPECT_EQ(game.window.passes, 1);
     EXPECT_EQ(game.form.LinesCleared, 1);
     for (std::int32_t x = 1; x <= kWellColumns; ++x) EXPECT_EQ(game.form.BoardAt(x, 1), 0);
-    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_TRUE(game.window.timWait.Enabled());
 }
 
 TEST(WholeGame, RunsToGameOverUntouchedAndStartsAgainClean) {
@@ -299,8 +299,8 @@ TEST(WholeGame, RunsToGameOverUntouchedAndStartsAgainClean) {
     EXPECT_FALSE(game.form.GameRunning);
     EXPECT_EQ(game.window.lblScoring(3).caption, "GAME OVER");
     EXPECT_TRUE(game.window.cmdStart.visible);
-    EXPECT_FALSE(game.window.timDrop.enabled);
-    EXPECT_FALSE(game.window.timWait.enabled);
+    EXPECT_FALSE(game.window.timDrop.Enabled());
+    EXPECT_FALSE(game.window.timWait.Enabled());
     // Squares stacked in columns 4..5: thirteen of them fill rows 1..26, the last one ends it.
     EXPECT_EQ(game.form.BoardAt(4, 25), 6);
     EXPECT_EQ(game.form.Score, 2 * (24 + 22 + 20 + 18 + 16 + 14 + 12 + 10 + 8 + 6 + 4 + 2));

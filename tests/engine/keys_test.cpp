@@ -53,12 +53,12 @@ TEST(Keys, SidewaysMovesStopAtWallsAndSettledCellsAndDrawNothingThen) {
         if (c.settled.x != 0) game.form.BoardAt(c.settled.x, c.settled.y) = 4;
         game.PutPiece(game.form.PieceKind, c.cells);
         game.window.fills.clear();
-        const std::int64_t due = game.window.timDrop.dueMs;
+        const std::int64_t due = game.window.DueMs(game.window.timDrop);
         game.form.Form_KeyDown(c.key);
         for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(game.form.PieceX[i], c.cells[i].x + c.dx);
         // A refused move draws nothing; a straight row moving one column fills two cells.
         EXPECT_EQ(game.window.fills.size(), c.dx == 0 ? 0u : 2u);
-        EXPECT_EQ(game.window.timDrop.dueMs, due);  // gravity keeps its rhythm
+        EXPECT_EQ(game.window.DueMs(game.window.timDrop), due);  // gravity keeps its rhythm
         EXPECT_EQ(game.form.Score, 0);
     }
 }
@@ -70,7 +70,7 @@ TEST(Keys, MovementKeysAreIgnoredInTheSpawnDelayInThePauseAndInTheLockPass) {
     for (std::int32_t key : {J, L, K, O, I, J, J}) game.form.Form_KeyDown(key);  // held or not
     EXPECT_EQ(game.form.Board, board);
     EXPECT_FALSE(game.form.SoftDrop);
-    EXPECT_FALSE(game.window.timDrop.enabled);
+    EXPECT_FALSE(game.window.timDrop.Enabled());
     EXPECT_TRUE(game.window.fills.empty());
 
     game.window.AdvanceBy(330);
@@ -95,13 +95,13 @@ TEST(Keys, InTheLockPassOnlyPauseAndTheSoftDropReleaseAct) {
         game.form.Form_KeyUp(K);
         EXPECT_TRUE(game.form.Paused);
         EXPECT_FALSE(game.form.SoftDrop);
-        EXPECT_TRUE(game.window.timDrop.enabled);
+        EXPECT_TRUE(game.window.timDrop.Enabled());
     });
     game.window.FireNextTimer();
     EXPECT_EQ(game.window.passes, 1);
     // The lock goes on under the pause, and the game stays paused.
     EXPECT_TRUE(game.form.Paused);
-    EXPECT_TRUE(game.window.timWait.enabled);
+    EXPECT_TRUE(game.window.timWait.Enabled());
     game.window.AdvanceBy(3000);
     EXPECT_TRUE(game.form.SpawnPending);
 }
@@ -181,20 +181,20 @@ TEST(Keys, LeavingThePauseRestartsGravityThatATickStopped) {
     KeysFixture game;
     game.form.Form_KeyDown(P);
     game.window.AdvanceBy(5000);
-    EXPECT_FALSE(game.window.timDrop.enabled);
+    EXPECT_FALSE(game.window.timDrop.Enabled());
     const std::int32_t row = game.form.PieceY[0];
     game.form.Form_KeyDown(P);
-    EXPECT_TRUE(game.window.timDrop.enabled);
-    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    EXPECT_TRUE(game.window.timDrop.Enabled());
+    EXPECT_EQ(game.window.timDrop.Interval(), 1000);
     game.window.AdvanceBy(1000);
     EXPECT_EQ(game.form.PieceY[0], row - 1);
 
     // With no tick during a short pause, gravity goes on with the running timer.
     game.form.Form_KeyDown(P);
-    const std::int64_t due = game.window.timDrop.dueMs;
+    const std::int64_t due = game.window.DueMs(game.window.timDrop);
     game.window.AdvanceBy(100);
     game.form.Form_KeyDown(P);
-    EXPECT_EQ(game.window.timDrop.dueMs, due);
+    EXPECT_EQ(game.window.DueMs(game.window.timDrop), due);
 }
 
 TEST(Keys, PauseTwiceInTheSpawnDelay) {
@@ -204,7 +204,7 @@ TEST(Keys, PauseTwiceInTheSpawnDelay) {
     EXPECT_EQ(game.window.fills.size(), 1u);  // the cover
     game.form.Form_KeyDown(P);
     EXPECT_EQ(game.window.fills.size(), 1u + 234u);  // and the well again
-    EXPECT_FALSE(game.window.timDrop.enabled);       // no piece falls yet: nothing to restart
+    EXPECT_FALSE(game.window.timDrop.Enabled());     // no piece falls yet: nothing to restart
     game.window.AdvanceBy(330);
     EXPECT_FALSE(game.form.SpawnPending);  // the next piece enters at the first delay tick
 }
@@ -215,8 +215,8 @@ TEST(Keys, ReleasingTheSoftDropKeyInEveryState) {
         KeysFixture game;
         game.RunToSpawnDelay();
         game.form.Form_KeyUp(K);
-        EXPECT_TRUE(game.window.timDrop.enabled);
-        EXPECT_EQ(game.window.timDrop.interval, game.form.DropInterval);
+        EXPECT_TRUE(game.window.timDrop.Enabled());
+        EXPECT_EQ(game.window.timDrop.Interval(), game.form.DropInterval);
         const auto board = game.form.Board;
         game.window.AdvanceBy(329);
         EXPECT_EQ(game.form.Board, board);
@@ -226,9 +226,9 @@ TEST(Keys, ReleasingTheSoftDropKeyInEveryState) {
         KeysFixture game;
         game.form.Form_KeyDown(P);
         game.form.Form_KeyUp(K);
-        EXPECT_TRUE(game.window.timDrop.enabled);
+        EXPECT_TRUE(game.window.timDrop.Enabled());
         game.window.AdvanceBy(1000);
-        EXPECT_FALSE(game.window.timDrop.enabled);
+        EXPECT_FALSE(game.window.timDrop.Enabled());
     }
     for (bool afterAGame : {false, true}) {
         SCOPED_TRACE(afterAGame ? "after a game over" : "before the first game");
@@ -242,8 +242,8 @@ TEST(Keys, ReleasingTheSoftDropKeyInEveryState) {
         const auto board = game.form.Board;
         game.form.Form_KeyUp(K);
         EXPECT_FALSE(game.form.SoftDrop);
-        EXPECT_FALSE(game.window.timDrop.enabled);
-        EXPECT_FALSE(game.window.timWait.enabled);
+        EXPECT_FALSE(game.window.timDrop.Enabled());
+        EXPECT_FALSE(game.window.timWait.Enabled());
         EXPECT_EQ(game.form.Board, board);
     }
 }
@@ -252,7 +252,7 @@ TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
     KeysFixture game;
     game.form.Form_KeyDown(K);
     EXPECT_TRUE(game.form.SoftDrop);
-    EXPECT_EQ(game.window.timDrop.interval, 1);
+    EXPECT_EQ(game.window.timDrop.Interval(), 1);
     // Repeated key-downs restart the 1 ms countdown; the piece falls a row per tick.
     for (std::int32_t ms = 0; ms < 30; ++ms) {
         game.window.AdvanceBy(1);
@@ -261,12 +261,12 @@ TEST(Keys, HoldingTheSoftDropKeyFallsAtOneMillisecondForFivefoldPoints) {
     EXPECT_TRUE(game.form.SpawnPending);  // fallen 24 rows and locked within 30 ms
     EXPECT_EQ(game.form.Score, 24 * 10);
     game.window.AdvanceBy(330);  // the next piece enters at the normal interval
-    EXPECT_EQ(game.window.timDrop.interval, 1000);
+    EXPECT_EQ(game.window.timDrop.Interval(), 1000);
     game.window.AdvanceBy(1000);
     EXPECT_EQ(game.form.Score, 24 * 10 + 10);  // still held: five times the points
     game.form.Form_KeyUp(K);
-    EXPECT_EQ(game.window.timDrop.interval, 1000);
-    EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + 1000);
+    EXPECT_EQ(game.window.timDrop.Interval(), 1000);
+    EXPECT_EQ(game.window.DueMs(game.window.timDrop), game.window.nowMs + 1000);
 }
 
 TEST(Keys, ReleasingTheSoftDropKeyAfterAPressBringsBackTheLevelsInterval) {
@@ -281,15 +281,15 @@ TEST(Keys, ReleasingTheSoftDropKeyAfterAPressBringsBackTheLevelsInterval) {
         f.Level = c.level;
         f.ApplyLevel();
         f.Form_KeyDown(K);
-        ASSERT_EQ(game.window.timDrop.interval, 1);
+        ASSERT_EQ(game.window.timDrop.Interval(), 1);
         game.window.AdvanceBy(3);
         const std::int32_t row = f.PieceY[0];
         EXPECT_EQ(row, 22);
         EXPECT_EQ(f.Score, 3 * 5 * c.pointsPerRow);
         f.Form_KeyUp(K);
         EXPECT_FALSE(f.SoftDrop);
-        EXPECT_EQ(game.window.timDrop.interval, c.intervalMs);
-        EXPECT_EQ(game.window.timDrop.dueMs, game.window.nowMs + c.intervalMs);
+        EXPECT_EQ(game.window.timDrop.Interval(), c.intervalMs);
+        EXPECT_EQ(game.window.DueMs(game.window.timDrop), game.window.nowMs + c.intervalMs);
         game.window.AdvanceBy(c.intervalMs - 1);
         EXPECT_EQ(f.PieceY[0], row);
         game.window.AdvanceBy(1);

@@ -38,8 +38,8 @@ TEST(Locking, ALockWithoutAFullRowEndsTheComboAndGoesOn) {
     EXPECT_EQ(game.form.LinesCleared, 0);
     EXPECT_EQ(game.window.fills.size(), 234u);  // the redraw, and no band
     EXPECT_TRUE(game.form.SpawnPending);
-    EXPECT_TRUE(game.window.timWait.enabled);
-    EXPECT_FALSE(game.window.timDrop.enabled);
+    EXPECT_TRUE(game.window.timWait.Enabled());
+    EXPECT_FALSE(game.window.timDrop.Enabled());
 }
 
 TEST(Locking, FullRowsThreeAndFiveGoHighestFirstAndTheRestDrops) {
@@ -148,10 +148,10 @@ TEST(Locking, TheGameEndsOnASettledCellInRowTwentyFiveColumnsThreeToSix) {
             game.form.LockPiece();
             const bool over = row == 25 && x >= 3 && x <= 6;
             EXPECT_EQ(game.form.GameRunning, !over);
-            EXPECT_EQ(game.window.timWait.enabled, !over);
+            EXPECT_EQ(game.window.timWait.Enabled(), !over);
             EXPECT_EQ(game.window.cmdStart.visible, over);
             EXPECT_EQ(game.window.lblScoring(3).caption, over ? "GAME OVER" : "");
-            EXPECT_FALSE(game.window.timDrop.enabled);
+            EXPECT_FALSE(game.window.timDrop.Enabled());
         }
     }
 }

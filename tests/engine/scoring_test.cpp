@@ -50,7 +50,7 @@ TEST(Scoring, LevelRisesAtEveryEighthLineAndThePointsUseTheOldLevel) {
         EXPECT_EQ(f.Level, c.level);
         EXPECT_EQ(f.NextLevelAt, c.nextLevelAt);
         EXPECT_EQ(f.LinesCleared, c.linesBefore + c.rows);
-        EXPECT_EQ(game.window.timDrop.interval, c.interval);
+        EXPECT_EQ(game.window.timDrop.Interval(), c.interval);
         EXPECT_EQ(game.Total(), c.award);
         EXPECT_EQ(game.window.LabelOf(LabelId::lblLevel).caption, c.levelCaption);
     }

@@ -25,14 +25,14 @@ TEST(SpeedTable, EveryLevelUpSetsItsInterval) {
     StartedGame game;
     frmOnePlayer& f = game.form;
     EXPECT_EQ(f.DropInterval, kDesignIntervalMs[0]);
-    EXPECT_EQ(game.window.timDrop.interval, kDesignIntervalMs[0]);
+    EXPECT_EQ(game.window.timDrop.Interval(), kDesignIntervalMs[0]);
     for (std::int32_t level = 1; level < 36; ++level) {
         SCOPED_TRACE(level);
         f.ScoreLines(4);
         f.ScoreLines(4);
         ASSERT_EQ(f.Level, level);
         EXPECT_EQ(f.DropInterval, kDesignIntervalMs[level]);
-        EXPECT_EQ(game.window.timDrop.interval, kDesignIntervalMs[level]);
+        EXPECT_EQ(game.window.timDrop.Interval(), kDesignIntervalMs[level]);
     }
 }
 
@@ -68,8 +68,8 @@ TEST(SpeedTable, ApplyLevelAtTheBordersFarAboveAndPastTheLimit) {
             game.form.ApplyLevel();
             EXPECT_EQ(game.form.Level, c.heldLevel);
             EXPECT_EQ(game.form.DropInterval, c.intervalMs);
-            EXPECT_EQ(game.window.timDrop.interval, c.intervalMs);
-            EXPECT_EQ(game.window.timDrop.enabled, running);
+            EXPECT_EQ(game.window.timDrop.Interval(), c.intervalMs);
+            EXPECT_EQ(game.window.timDrop.Enabled(), running);
         }
     }
 }

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "display/qt/qt_controls.h"
-#include "display/qt/window_time.h"
+#include "display/qt/system_clock.h"
 #include "display/std_random.h"
+#include "display/tick_scheduler.h"
 
 namespace kelmora {
 namespace {
@@ -31,7 +32,7 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The lock's wait is a second on the window's time: one sleep, until a second after "now".
+// The lock's wait is a second on the window's timers' clock: one sleep, until a second after "now".
 TEST(RealClock, TheWaitSleepsUntilASecondAfterNow) {
     struct RecordingClock final : MonotonicClock {
         Instant Now() const override { return now; }
@@ -39,8 +40,8 @@ TEST(RealClock, TheWaitSleepsUntilASecondAfterNow) {
         Instant now = Instant{} + std::chrono::hours(5);
         std::vector<Instant> sleeps;
     } recording;
-    WindowTime time(recording);
-    QtClock clock(time);
+    TickScheduler scheduler(recording);
+    QtClock clock(scheduler);
     clock.WaitOneSecond();
     ASSERT_EQ(recording.sleeps.size(), 1u);
     EXPECT_EQ(recording.sleeps[0], recording.now + std::chrono::seconds(1));
@@ -83,8 +84,8 @@ struct ScopedTimeZone {
 
 TEST(RealClock, TellsTheLocalTimeOfDayWithItsFraction) {
     const ScopedTimeZone zone("XST-5:30");
-    WindowTime time(SystemClock::Instance());
-    QtClock clock(time);
+    TickScheduler scheduler(SystemClock::Instance());
+    QtClock clock(scheduler);
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -157,8 +158,8 @@ TEST(RealRandom, StartsAtDifferentTimesDealDifferentGames) {
         EXPECT_NE(Deal(c.first, 32), Deal(c.second, 32));
     }
     // And as Start seeds it: from the real clock, twice, 50 ms apart.
-    WindowTime time(SystemClock::Instance());
-    QtClock clock(time);
+    TickScheduler scheduler(SystemClock::Instance());
+    QtClock clock(scheduler);
     const float first = clock.TimeOfDay();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(Deal(first, 32), Deal(clock.TimeOfDay(), 32));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/qt/qt_game_window.h"
-#include "display/qt/window_time.h"
+#include "display/qt/system_clock.h"
 #include "display/well_geometry.h"
 #include "engine/frmOnePlayer.h"
 #include "harness/qt_game.h"

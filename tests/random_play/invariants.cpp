@@ -233,9 +233,9 @@ void Driver::Check() {
     if (w.passes != m_model.passes || w.waits != m_model.waits)
         Fail("a lock's pass over pending events and its second are not exactly those of the locks that cleared rows");
     if (!w.pending.empty()) Fail("events queued for a lock's pass were not delivered by it");
-    if (w.timWait.interval != 330) Fail("timWait's interval is not 330 ms");
+    if (w.timWait.Interval() != 330) Fail("timWait's interval is not 330 ms");
 
-    const bool dropOn = w.timDrop.enabled, waitOn = w.timWait.enabled, button = w.cmdStart.visible;
+    const bool dropOn = w.timDrop.Enabled(), waitOn = w.timWait.Enabled(), button = w.cmdStart.visible;
     if (!m_model.started) {
         if (f.GameRunning || f.SpawnPending || f.Paused || dropOn || waitOn || !button)
             Fail("not idle before the first Start");
@@ -257,9 +257,9 @@ void Driver::Check() {
         return;
     }
     if (button) Fail("the Start button shows during a game");
-    if (!f.SoftDrop && w.timDrop.interval != f.DropInterval)
+    if (!f.SoftDrop && w.timDrop.Interval() != f.DropInterval)
         Fail("timDrop's interval is not DropInterval without the soft drop");
-    if (f.SoftDrop && w.timDrop.interval != 1 && w.timDrop.interval != f.DropInterval)
+    if (f.SoftDrop && w.timDrop.Interval() != 1 && w.timDrop.Interval() != f.DropInterval)
         Fail("timDrop's interval is neither 1 ms nor DropInterval");
     if (f.Paused) {
         // Paused from the spawn delay (or in a lock that went on) keeps timWait; from falling, not.
@@ -285,8 +285,8 @@ void Driver::Fail(const std::string& message, const std::array<std::int32_t, kGr
     std::printf("\nGameRunning %d  SpawnPending %d  Paused %d  SoftDrop %d  Start button %s\n", f.GameRunning,
                 f.SpawnPending, f.Paused, f.SoftDrop, w.cmdStart.visible ? "shown" : "hidden");
     std::printf("timDrop %s %d ms due %" PRId64 "  timWait %s %d ms due %" PRId64 "  now %" PRId64 "\n",
-                w.timDrop.enabled ? "on" : "off", w.timDrop.interval, w.timDrop.dueMs, w.timWait.enabled ? "on" : "off",
-                w.timWait.interval, w.timWait.dueMs, w.nowMs);
+                w.timDrop.Enabled() ? "on" : "off", w.timDrop.Interval(), w.DueMs(w.timDrop),
+                w.timWait.Enabled() ? "on" : "off", w.timWait.Interval(), w.DueMs(w.timWait), w.nowMs);
     std::printf("piece kind %d orientation %d cells", f.PieceKind, f.Orientation);
     for (std::size_t i = 0; i < 4; ++i) std::printf(" (%d,%d)", f.PieceX[i], f.PieceY[i]);
     std::printf("  next %d\n", f.NextKind);

@@ -279,7 +279,7 @@ void Driver::Paint() {
 
 // The window's own choice of the next timer; the tick handlers let the window fire it.
 bool Driver::FireTimer() {
-    const test::TestTimer* next = m_window.NextTimer();
+    const ScheduledTimer* next = m_window.NextTimer();
     if (next == nullptr) return false;
     if (next == &m_window.timDrop)
         DropTick();
@@ -290,7 +290,7 @@ bool Driver::FireTimer() {
 
 void Driver::DropTick() {
     Record(EventKind::DropTick, 0);
-    const bool acts = !m_window.timWait.enabled && m_form.GameRunning && !m_form.SpawnPending && !m_form.Paused;
+    const bool acts = !m_window.timWait.Enabled() && m_form.GameRunning && !m_form.SpawnPending && !m_form.Paused;
     bool landed = false;
     const std::array<std::int32_t, 4> oldX = m_form.PieceX, oldY = m_form.PieceY;
     for (std::size_t i = 0; acts && i < 4; ++i)

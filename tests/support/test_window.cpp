@@ -12,19 +12,8 @@ namespace {
 constexpr std::int64_t kNoonMs = 12LL * 3600 * 1000;
 }  // namespace
 
-void TestTimer::Schedule() {
-    dueMs = m_window.nowMs + interval;
-    scheduledOrder = m_window.nextScheduleOrder++;
-}
-
-void TestTimer::SetEnabled(bool on) {
-    if (on && !enabled) Schedule();
-    enabled = on;
-}
-
-void TestTimer::SetInterval(std::int32_t milliseconds) {
-    interval = milliseconds;
-    if (enabled) Schedule();
+void VirtualTime::SleepUntil(Instant until) {
+    nowMs = std::max(nowMs, std::chrono::ceil<std::chrono::milliseconds>(until - Instant{}).count());
 }
 
 TestWindow::TestWindow() : WindowControls(TestControlKit{*this}, form), form(Layer(*this, *this, *this, *this)) {
@@ -58,45 +47,30 @@ float TestWindow::TimeOfDay() {
 }
 
 void TestWindow::WaitOneSecond() {
-    nowMs += 1000;
+    scheduler.Sleep(std::chrono::seconds(1));
     ++waits;
 }
 
 std::int64_t TestWindow::NextDueMs() const {
-    std::int64_t due = INT64_MAX;
-    for (const TestTimer* t : {&timDrop, &timWait})
-        if (t->enabled) due = std::min(due, t->dueMs);
-    return due;
+    const std::optional<Instant> due = scheduler.NextDue();
+    return due ? std::chrono::duration_cast<std::chrono::milliseconds>(*due - Instant{}).count() : INT64_MAX;
 }
 
-void TestWindow::Fire(TestTimer& timer) {
-    nowMs = std::max(nowMs, timer.dueMs);
-    // As a real timer does: the next tick one interval on, or one interval from now if late.
-    timer.dueMs += timer.interval;
-    if (timer.dueMs <= nowMs) timer.dueMs = nowMs + timer.interval;
-    timer.Tick();
-}
-
-TestTimer* TestWindow::NextTimer() {
-    TestTimer* next = nullptr;
-    for (TestTimer* t : {&timDrop, &timWait}) {
-        if (!t->enabled) continue;
-        if (next == nullptr || t->dueMs < next->dueMs ||
-            (t->dueMs == next->dueMs && t->scheduledOrder < next->scheduledOrder))
-            next = t;
-    }
-    return next;
+std::int64_t TestWindow::DueMs(const ScheduledTimer& timer) {
+    const std::optional<Instant> due = timer.Due();
+    return due ? std::chrono::duration_cast<std::chrono::milliseconds>(*due - Instant{}).count() : -1;
 }
 
 bool TestWindow::FireNextTimer() {
-    TestTimer* next = NextTimer();
-    if (next == nullptr) return false;
-    Fire(*next);
+    const std::int64_t due = NextDueMs();
+    if (due == INT64_MAX) return false;
+    nowMs = std::max(nowMs, due);
+    scheduler.Wake(TickScheduler::Fires::FirstDue);
     return true;
 }
 
 bool TestWindow::RunToSpawnDelay() {
-    while (!timWait.enabled)
+    while (!timWait.Enabled())
         if (!FireNextTimer()) return false;
     return true;
 }

@@ -4,12 +4,14 @@
 // events that the lock's one pass over pending events delivers.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/segment_digit/ctl_sport.h"
+#include "display/tick_scheduler.h"
 #include "display/window_controls.h"
 #include "engine/frmOnePlayer.h"
 #include "window/layout.h"
@@ -19,26 +21,15 @@ namespace kelmora::test {
 
 class TestWindow;
 
-class TestTimer final : public Timer {
-    TestWindow& m_window;
-    std::function<void()> m_onTick;
+// The virtual clock, in whole milliseconds since the window was made, and the scheduler that the
+// window's timers run on. A base of the window, so that both exist before its controls.
+struct VirtualTime : MonotonicClock {
+    Instant Now() const override { return Instant{} + std::chrono::milliseconds(nowMs); }
+    // The clock moves on to `until`: no real time passes.
+    void SleepUntil(Instant until) override;
 
-public:
-    TestTimer(TestWindow& window, std::int32_t intervalMs, std::function<void()> onTick)
-        : m_window(window), m_onTick(std::move(onTick)), interval(intervalMs) {}
-    void SetEnabled(bool on) override;
-    bool Enabled() const override { return enabled; }
-    void SetInterval(std::int32_t milliseconds) override;
-    std::int32_t Interval() const override { return interval; }
-    void Tick() { m_onTick(); }
-
-    bool enabled = false;
-    std::int32_t interval;
-    std::int64_t dueMs = 0;
-    std::int64_t scheduledOrder = 0;  // breaks ties between timers due at the same moment
-
-private:
-    void Schedule();
+    std::int64_t nowMs = 0;
+    TickScheduler scheduler{*this};
 };
 
 class TestLabel final : public Label {
@@ -62,17 +53,17 @@ public:
 
 // Makes the test window's controls; the test fires the timers through the window.
 struct TestControlKit {
-    using TimerControl = TestTimer;
+    using TimerControl = ScheduledTimer;
     using ButtonControl = TestButton;
     using LabelControl = TestLabel;
 
-    TestTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return TestTimer(window, intervalMs, std::move(onTick));
+    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return ScheduledTimer(time.scheduler, intervalMs, std::move(onTick));
     }
     TestButton MakeButton(std::function<void()>) const { return TestButton(); }
     TestLabel MakeLabel(const LabelLayout& layout) const { return TestLabel(layout); }
 
-    TestWindow& window;
+    VirtualTime& time;
 };
 
 struct FillRecord {
@@ -86,6 +77,7 @@ class TestWindow final : public Surface,
                          public Clock,
                          public Random,
                          public EventPump,
+                         public VirtualTime,
                          public WindowControls<TestControlKit> {
 public:
     TestWindow();
@@ -98,20 +90,24 @@ public:
     // The colour the picture shows at cell (x, y) of the well.
     ColourWord CellColour(std::int32_t x, std::int32_t y) const;
 
-    // Clock: virtual milliseconds since the window was created, which was at noon.
+    // Clock: the virtual clock, which started at noon.
     float TimeOfDay() override;
     void WaitOneSecond() override;
     // Fires every timer that falls due within the next `ms`, in due-time order, then leaves the
     // clock at the end of the span.
     void AdvanceBy(std::int64_t ms);
     // The timer that falls due first (of two due together, the one scheduled first), or none.
-    TestTimer* NextTimer();
-    // Fires the next due timer, whenever it falls; false if no timer runs.
+    const ScheduledTimer* NextTimer() const { return scheduler.Next(); }
+    // Moves the clock on to the next due tick, if it is later, and fires that tick alone; false
+    // if no timer runs.
     bool FireNextTimer();
     // Fires the timers until the spawn delay runs: the falling piece has locked. False if the
     // timers stopped first.
     bool RunToSpawnDelay();
+    // When the earliest tick falls due, in milliseconds on the clock; INT64_MAX while none does.
     std::int64_t NextDueMs() const;
+    // When `timer`'s next tick falls due, in milliseconds on the clock; -1 while it does not run.
+    static std::int64_t DueMs(const ScheduledTimer& timer);
 
     // Random: scripted numbers, then 0 once they run out.
     void Seed(float seed) override {
@@ -133,8 +129,6 @@ public:
     // By CellIndex, rows 1..26.
     std::array<ColourWord, kWellColumns * kWellRows> wellPicture{};
     ColourWord backColor = kWindowBackColor;
-    std::int64_t nowMs = 0;
-    std::int64_t nextScheduleOrder = 0;
     std::int32_t waits = 0;
     std::int32_t passes = 0;
     std::int32_t seeds = 0;
@@ -144,9 +138,6 @@ public:
     std::vector<std::function<void()>> pending;
 
     frmOnePlayer form;
-
-private:
-    void Fire(TestTimer& timer);
 };
 
 // The test window and its game.

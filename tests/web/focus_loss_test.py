@@ -3,7 +3,8 @@
 the game must still end its soft drop there, so the piece stops and every later row of gravity
 scores 2 points at level 0, not the 10 of a held K. Three ways a page loses its keys: the focus
 moves on to the browser's own controls, the window is minimised, another tab comes to the
-front."""
+front. A hidden page also pauses the game (hidden_page_test.py): there P resumes it before the
+row of gravity is awaited."""
 
 import play
 from browser import run
@@ -23,7 +24,7 @@ class FocusToBrowserControls:
     """Tab from the page, which holds nothing to focus, on to the browser's own controls; a
     click on the page brings the keys back."""
 
-    what, events = "the focus moves to the browser's controls", ["blur"]
+    what, events, hides = "the focus moves to the browser's controls", ["blur"], False
 
     def prepare(self, page):
         pass
@@ -40,7 +41,7 @@ class FocusToBrowserControls:
 
 
 class Minimised:
-    what, events = "the window is minimised", ["blur", "hidden"]
+    what, events, hides = "the window is minimised", ["blur", "hidden"], True
 
     def prepare(self, page):
         self.window = page.cdp("Browser.getWindowForTarget")["windowId"]
@@ -55,7 +56,7 @@ class Minimised:
 class OtherTab:
     """A tab opened behind the page beforehand comes to the front, then the page's tab again."""
 
-    what, events = "another tab comes to the front", ["blur", "hidden"]
+    what, events, hides = "another tab comes to the front", ["blur", "hidden"], True
 
     def prepare(self, page):
         self.page_tab = page.cdp("Target.getTargetInfo")["targetInfo"]["targetId"]
@@ -98,16 +99,20 @@ def lose_while_falling(page, loss):
     page.key_down("KeyK")
     loss.lose(page)
     # Away from the page, the piece falls by gravity only: a row at most in the time of a
-    # second screenshot.
-    away, later = page.shot(), page.shot()
-    first, second = falling_piece(away, {}), falling_piece(later, {})
-    in_air = bool(first) and play.falling_moves(away, {})
-    if in_air:
-        page.check(second and second[0] == first[0] and lowest(first) - lowest(second) <= 1,
-                   f"when {loss.what}, the piece went on from row {lowest(first)} to {second}", later)
+    # second screenshot. A hidden page is paused: nothing falls there.
+    in_air = True
+    if not loss.hides:
+        away, later = page.shot(), page.shot()
+        first, second = falling_piece(away, {}), falling_piece(later, {})
+        in_air = bool(first) and play.falling_moves(away, {})
+        if in_air:
+            page.check(second and second[0] == first[0] and lowest(first) - lowest(second) <= 1,
+                       f"when {loss.what}, the piece went on from row {lowest(first)} to {second}", later)
     loss.regain(page)
     seen = page.script("return window.seenByTest")
     page.check(all(event in seen for event in loss.events), f"when {loss.what}, the page saw {seen}, not {loss.events}")
+    if loss.hides:
+        page.press("KeyP")
 
     # The next row of gravity, of this piece or, had it landed before the loss, of the next.
     base = page.shot()
@@ -119,8 +124,11 @@ def lose_while_falling(page, loss):
     points = (shot.score() or 0) - (base.score() or 0)
     page.check(points == POINTS_PER_ROW, f"when {loss.what}: a row of gravity scored {points} points, not "
                f"{POINTS_PER_ROW}: the soft drop outlived the release of K", shot)
-    fell = f"{lowest((kind, cells)) - lowest(first)} rows" if in_air else "to its rest"
-    print(f"{loss.what}: the piece fell {fell} before the loss; a row of gravity then scored {points}")
+    if loss.hides:
+        print(f"{loss.what}: paused, resumed by P; a row of gravity then scored {points}")
+    else:
+        fell = f"{lowest((kind, cells)) - lowest(first)} rows" if in_air else "to its rest"
+        print(f"{loss.what}: the piece fell {fell} before the loss; a row of gravity then scored {points}")
     page.key_up("KeyK")  # where the real release went; the page is given it all the same
     return in_air
 

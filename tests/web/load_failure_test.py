@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page when the game's script, which carries the .wasm, does not arrive (answered 404 by the
 server, or blocked on the way) or its .wasm does not compile. It says so in one plain sentence,
-shown on the page, instead of a blank box."""
+shown on the page, instead of a blank box. And in a browser from before Uint8Array.fromBase64,
+which decodes the .wasm's base64 with atob instead, the game loads and plays."""
 
 import os
 
@@ -37,6 +38,21 @@ def not_compiling(page):
     page.server.replaced[GAME] = broken
 
 
+def without_from_base64(page):
+    page.cdp("Network.setBlockedURLs", urls=[])
+    page.server.replaced.clear()
+    had = page.script("return typeof Uint8Array.fromBase64 === 'function'")
+    page.cdp("Page.enable")
+    added = page.cdp("Page.addScriptToEvaluateOnNewDocument", source="delete Uint8Array.fromBase64;")["identifier"]
+    page.open()
+    page.check(page.script("return Uint8Array.fromBase64 === undefined"), "Uint8Array.fromBase64 is still there")
+    page.click_start()
+    page.wait_for("a piece after Start", lambda sh: any(sh.cells().values()), 2.5)
+    page.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+    print(f"without Uint8Array.fromBase64 ({'the browser has it' if had else 'the browser lacks it anyway'}): "
+          "the game loads and a piece falls after Start")
+
+
 def test(page):
     # Each load straight from the server: the page's offline set, kept by its worker on an
     # earlier load, would answer with the whole game instead.
@@ -54,6 +70,7 @@ def test(page):
         page.check(shot.light_pixels((int(left * r), int(top * r), int(right * r), int(bottom * r))) > 100 * r * r,
                    f"the game's script {what}: no text to see where #failure stands", shot)
         print(f"the game's script {what}: {sentence!r}")
+    without_from_base64(page)
 
 
 if __name__ == "__main__":

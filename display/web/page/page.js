@@ -7,7 +7,7 @@
 
 var Kelmora = {
   // The kinds of input, as PageInput in display/web/page_calls.h.
-  INPUT: {NONE: 0, KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5},
+  INPUT: {NONE: 0, KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5, PAGE_HIDDEN: 6},
 
   client: document.getElementById('client'),
   surface: null,
@@ -211,10 +211,11 @@ window.addEventListener('keyup', function (e) {
   if (code !== 0) Kelmora.post(Kelmora.INPUT.KEY_UP, code);
 });
 // A key held while the page loses the keyboard or is hidden counts as released
-// (docs/decisions.md, 10).
+// (docs/decisions.md, 10); a hidden page also pauses a running game (docs/decisions.md, 13).
+// The page can be hidden without a blur: one that had lost the keyboard already.
 window.addEventListener('blur', function () { Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0); });
 document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.RELEASE_KEYS, 0);
+  if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.PAGE_HIDDEN, 0);
 });
 // A canvas whose backing store the browser dropped comes back blank.
 document.getElementById('surface').addEventListener('contextrestored', function () {

@@ -1,4 +1,4 @@
-#include "display/qt/window_time.h"
+#include "display/qt/system_clock.h"
 
 #include <thread>
 
@@ -12,12 +12,6 @@ void SystemClock::SleepUntil(Instant until) {
 SystemClock& SystemClock::Instance() {
     static SystemClock clock;
     return clock;
-}
-
-void WindowTime::Sleep(std::chrono::nanoseconds span) {
-    const Instant until = Now() + span;
-    m_clock.SleepUntil(until);
-    if (m_tickDue) m_tickDue = until;
 }
 
 }  // namespace kelmora

@@ -15,11 +15,26 @@ void frmOnePlayer::FillCell(std::int32_t x, std::int32_t y, ColourWord colour) {
 void frmOnePlayer::FillRowBand(std::int32_t row) {
     const Box band = RowBand(row);
     m_window.surface.Fill(band.x1, band.y1, band.x2, band.y2, kRowBandColour);
+    RowBandsShown = true;
 }
 
 void frmOnePlayer::FillPauseCover() {
     // Literal black whatever the level: the cover hides the well, it is not an empty well.
     m_window.surface.Fill(kWellCover.x1, kWellCover.y1, kWellCover.x2, kWellCover.y2, kPauseCoverColour);
+    RowBandsShown = false;
+}
+
+void frmOnePlayer::DrawSurface() {
+    // Choice: a new surface (the first, or one at another pixel ratio) shows what the old one
+    // showed, where the design's repaint drew the well alone and lost the rest
+    // (docs/decisions.md, 1). DrawBoard draws the well and, in a pause, the cover over it.
+    const bool bands = RowBandsShown;
+    DrawBoard();
+    // Bands show only in a lock's second, while the rows they mark are still full in Board.
+    if (bands)
+        for (std::int32_t y = kWellRows; y >= 1; --y)
+            if (RowIsFull(y)) FillRowBand(y);
+    if (PreviewShown) DrawPreview();
 }
 
 void frmOnePlayer::DrawBoard() {
@@ -34,6 +49,7 @@ void frmOnePlayer::DrawBoard() {
             DrawnBoardAt(x, y) = code;
         }
     }
+    RowBandsShown = false;
     // Choice: a paused game never shows its well, where the design showed it until the pause
     // ended (docs/decisions.md, 9). The lock and a repaint come here while the pause may hold, and
     // so does a level-up, whose colours clear the whole window inside the lock, before its redraw.
@@ -63,6 +79,7 @@ void frmOnePlayer::DrawPreview() {
         const Box& box = shape.boxes[static_cast<std::size_t>(i)];
         m_window.surface.Fill(box.x1, box.y1, box.x2, box.y2, KindColour(NextKind));
     }
+    PreviewShown = true;
 }
 
 }  // namespace kelmora

@@ -6,7 +6,7 @@
 namespace kelmora {
 
 void frmOnePlayer::Form_Load() { BlankScoreRow(); }
-void frmOnePlayer::Form_Paint() { DrawBoard(); }
+void frmOnePlayer::Form_Paint() { DrawSurface(); }
 void frmOnePlayer::Form_KeyDown(std::int32_t KeyCode) { PressKey(KeyCode); }
 void frmOnePlayer::Form_KeyUp(std::int32_t KeyCode) { ReleaseKey(KeyCode); }
 void frmOnePlayer::cmdStart_Click() { StartGame(); }

@@ -10,6 +10,7 @@ void frmOnePlayer::ApplyTheme() {
     const LevelColours& colours = ColoursOfLevel(Level);
     LevelBackColor = colours.back;
     m_window.surface.SetBackColor(LevelBackColor);
+    PreviewShown = false;  // the new background covered it
     for (std::size_t i = 0; i < m_window.ctlScore.size(); ++i) {
         m_window.ctlScore[i].SetBackColor(LevelBackColor);
         m_window.ctlScore[i].SetForeColor(colours.fore);

@@ -48,7 +48,8 @@ std::optional<Instant> TickScheduler::NextDue() const {
 const ScheduledTimer* TickScheduler::Next() const { return Earliest(); }
 
 ScheduledTimer* TickScheduler::Earliest() const {
-    // Choice: a timer with an interval of 0 never falls due; its ticks would all be due at once.
+    // Choice: a timer with an interval of 0 never falls due; its ticks would all be due at once
+    // (docs/decisions.md, 12).
     ScheduledTimer* next = nullptr;
     for (ScheduledTimer* timer : m_timers) {
         if (!timer->Runs()) continue;

@@ -59,6 +59,8 @@ public:
 
     // Locking, line clearing and game over.                                 engine/locking.cpp
     void LockPiece();
+    // No cell of the row is empty.
+    bool RowIsFull(std::int32_t y) const;
     // "GAME OVER", gravity off, the Start button back; the well stays as it is.
     void EndGame();
 
@@ -70,6 +72,9 @@ public:
     void ApplyLevel();
 
     // Drawing the well and the preview.                                     display/board_view.cpp
+    // All the window shows of the game on a blank surface: the well, the pause cover, the grey
+    // bands of a lock's second and the preview, each as it was.
+    void DrawSurface();
     void DrawBoard();
     void DrawChangedCells();
     void DrawPreview();
@@ -91,6 +96,11 @@ public:
     std::array<std::int32_t, kGridCells> Board{};
     // What the drawing procedures last drew at each cell.
     std::array<std::int32_t, kGridCells> DrawnBoard{};
+    // Whether the window shows the preview (a new background erases it), and the grey bands of
+    // the full rows (a redraw of the well or the pause cover covers them; the game sets a new
+    // background only just before a redraw of the well).
+    bool PreviewShown = false;
+    bool RowBandsShown = false;
 
     // The falling piece: cell i of the design is index i - 1 here.
     std::array<std::int32_t, 4> PieceX{};

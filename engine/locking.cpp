@@ -24,9 +24,7 @@ void frmOnePlayer::LockPiece() {
     std::array<std::int32_t, 4> fullRows{};
     std::int32_t rowsFound = 0;
     for (std::int32_t y = kWellRows; y >= 1; --y) {
-        bool full = true;
-        for (std::int32_t x = 1; x <= kWellColumns && full; ++x) full = BoardAt(x, y) != 0;
-        if (!full) continue;
+        if (!RowIsFull(y)) continue;
         FillRowBand(y);
         fullRows[static_cast<std::size_t>(rowsFound++)] = y;
     }
@@ -59,6 +57,12 @@ void frmOnePlayer::LockPiece() {
         m_window.timWait.SetEnabled(true);
     else
         EndGame();
+}
+
+bool frmOnePlayer::RowIsFull(std::int32_t y) const {
+    for (std::int32_t x = 1; x <= kWellColumns; ++x)
+        if (BoardAt(x, y) == 0) return false;
+    return true;
 }
 
 void frmOnePlayer::EndGame() {

@@ -12,6 +12,7 @@ set(kelmora_game_test_sources
   ${kelmora_test_dir}/engine/tables_test.cpp
   ${kelmora_test_dir}/display/board_view_test.cpp
   ${kelmora_test_dir}/display/held_keys_test.cpp
+  ${kelmora_test_dir}/display/paint_test.cpp
   ${kelmora_test_dir}/display/score_display_test.cpp
   ${kelmora_test_dir}/display/theme_test.cpp
   ${kelmora_test_dir}/display/tick_scheduler_test.cpp

@@ -134,7 +134,8 @@ void QtGameWindow::paintEvent(QPaintEvent* event) {
     if (!SurfaceFits(ratio)) return;
     m_inPaint = true;
     // Choice: the picture persists, so a covered window comes back as it was. The form's Paint
-    // handler runs only on a new surface: the first show, or a screen of another pixel ratio.
+    // handler runs only on a new surface: the first show, or a screen of another pixel ratio
+    // (docs/decisions.md, 1).
     if (m_ratio != ratio) CreateSurface(ratio);
     if (m_surfaceIsNew) {
         m_surfaceIsNew = false;

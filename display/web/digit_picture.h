@@ -1,6 +1,6 @@
 #pragma once
-// The picture of one segment digit in device pixels, for the page to put on the digit's canvas:
-// the page's 2D canvas has no aliased lines, so the crisp segments are drawn here.
+// The picture of one segment digit in device pixels, for the page to put on its one canvas at the
+// digit's place: the page's 2D canvas has no aliased lines, so the crisp segments are drawn here.
 
 #include <cstdint>
 #include <span>

@@ -57,6 +57,12 @@ EM_JS(std::int32_t, kelmora_input_key, (), {
 EM_JS(void, kelmora_input_hold, (std::int32_t held), {
     Kelmora.holdInput(held);
 });
+// Asyncify knows an asynchronous import by its own name only, not by the header's: the header's
+// function calls it from here.
+EM_ASYNC_JS(std::int32_t, kelmora_sleep_async, (std::int32_t delayMs), {
+    return await new Promise(function (done) { Kelmora.sleep(delayMs, done); });
+});
+std::int32_t kelmora_sleep(std::int32_t delayMs) { return kelmora_sleep_async(delayMs); }
 EM_JS(void, kelmora_wake_after, (std::int32_t delayMs), {
     Kelmora.wakeAfter(delayMs);
 });

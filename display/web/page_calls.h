@@ -45,6 +45,9 @@ std::int32_t kelmora_input_key();
 // While held, input is only queued: the C++ side sleeps and must not be called.
 void kelmora_input_hold(std::int32_t held);
 
+// Sleeps `delayMs`, yielding to the browser, and returns 0; or returns 1 as soon as the page
+// wants a new surface (the input it would queue for it is not queued).
+std::int32_t kelmora_sleep(std::int32_t delayMs);
 // Calls kelmora_wake() once, after `delayMs` (never earlier); a negative delay calls nothing.
 void kelmora_wake_after(std::int32_t delayMs);
 // Seconds since the local midnight, from the browser's clock.

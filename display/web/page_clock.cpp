@@ -26,8 +26,10 @@ Instant PageClock::Now() const {
 
 void PageClock::SleepUntil(Instant until) {
     kelmora_input_hold(1);
-    // A timeout may end a little early on performance.now()'s coarser steps: sleep the rest.
-    for (Instant now = Now(); now < until; now = Now()) emscripten_sleep(MillisecondsUntil(until, now));
+    // A timeout may end a little early on performance.now()'s coarser steps, and a new surface
+    // ends it at once: sleep the rest.
+    for (Instant now = Now(); now < until; now = Now())
+        if (kelmora_sleep(MillisecondsUntil(until, now)) != 0) m_newSurface();
     kelmora_input_hold(0);
 }
 

@@ -133,10 +133,12 @@ float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day
 // (ProcessPendingEvents: the input queued until then, and the digits' pictures). Then it waits
 // here, on the scheduler's Sleep: the page's wake stays off and its input is held
 // (PageClock::SleepUntil in page_clock.cpp), so that nothing calls into the game while it
-// sleeps, and emscripten_sleep unwinds the game's stack (Asyncify) back to the browser, which
-// paints the frame with the grey rows and runs its own events, the page's queueing of keys among
-// them (Kelmora.post in page/page.js queues only, while held). A second later the browser's
-// timeout rewinds the stack into this call; the game's "now" moves on by the second, the lock
+// sleeps, and kelmora_sleep (Kelmora.sleep in page/page.js) unwinds the game's stack (Asyncify)
+// back to the browser, which paints the frame with the grey rows and runs its own events, the
+// page's queueing of keys among them (Kelmora.post queues only, while held). A new surface asked
+// for meanwhile ends the sleep early: the window makes it and runs Paint, which shows the grey
+// rows again, and sleeps the rest of the second. At the second's end the browser's timeout
+// rewinds the stack into this call; the game's "now" moves on by the second, the lock
 // goes on to remove the rows, and the handler that locked returns to Wake or DeliverInput, which
 // then deliver the input queued meanwhile; the scheduler arms the next wake.
 void WebGameWindow::WaitOneSecond() {

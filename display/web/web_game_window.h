@@ -106,7 +106,13 @@ private:
     // Before the page regains control, or the lock's second.
     void PaintDigits();
 
-    PageClock m_pageClock;
+    // Choice: a new surface asked for in the lock's second is made at once, so that the grey rows
+    // show on it, sharp, and the second sleeps on (docs/decisions.md, 1).
+    PageClock m_pageClock{[this] {
+        CreateSurface();
+        m_form.Form_Paint();
+        PaintDigits();
+    }};
     TickScheduler m_scheduler{m_pageClock, &m_pageClock};
     double m_ratio = 1;                      // device pixels per CSS pixel of the surface
     std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels

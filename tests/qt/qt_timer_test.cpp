@@ -126,7 +126,9 @@ TEST_F(QtTimers, EnablingARunningTimerKeepsItsPhase) {
 
 TEST_F(QtTimers, ANewIntervalRestartsARunningTimerAndLeavesAStoppedOneStopped) {
     TickLog log;
-    ScheduledTimer running = MakeTimer(10, [&] { log.Record(scheduler); });
+    // A second's interval, so that no tick of the old interval comes before the change even on a
+    // loaded machine, whose event loop may sleep well past a few milliseconds.
+    ScheduledTimer running = MakeTimer(1000, [&] { log.Record(scheduler); });
     running.SetEnabled(true);
     RunFor(milliseconds(4));
     const Instant before = Now();

@@ -104,6 +104,7 @@ private:
     void KeyDown(std::int32_t code, EventKind kind = EventKind::KeyDown);
     void KeyUp(std::int32_t code);
     void Paint();
+    void NewSurface();
     void Hold(std::int32_t code);
     void Release(std::int32_t code);
     void QueueLockEvents();

@@ -273,8 +273,18 @@ void Driver::KeyUp(std::int32_t code) {
 
 void Driver::Paint() {
     Record(EventKind::Paint, 0);
-    m_form.Form_Paint();
+    NewSurface();
     Check();
+}
+
+// As a window makes one for another pixel ratio: it shows what the old surface showed, the
+// cells, the cover, a lock's grey bands and the preview.
+void Driver::NewSurface() {
+    const auto well = m_window.wellPicture;
+    const auto preview = m_window.previewPicture;
+    m_window.NewSurface();
+    if (m_window.wellPicture != well || m_window.previewPicture != preview)
+        Fail("a new surface shows other than the old one did");
 }
 
 // The window's own choice of the next timer; the tick handlers let the window fire it.
@@ -414,7 +424,7 @@ void Driver::QueueLockEvents() {
         } else if (pick < 88) {
             m_window.QueuePending([this] {
                 Record(EventKind::Paint, 0, true);
-                m_form.Form_Paint();
+                NewSurface();
             });
         } else {
             m_window.QueuePending([this] {

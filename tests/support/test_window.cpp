@@ -18,6 +18,7 @@ void VirtualTime::SleepUntil(Instant until) {
 
 TestWindow::TestWindow() : WindowControls(TestControlKit{*this}, form), form(Layer(*this, *this, *this, *this)) {
     wellPicture.fill(kWindowBackColor);
+    previewPicture.fill(kWindowBackColor);
     form.Form_Load();
 }
 
@@ -33,14 +34,36 @@ void TestWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour)
             wellPicture[CellIndex(x, y)] = colour;
         }
     }
+    // Preview squares by their top-left corners; a square takes the colour when the fill covers it.
+    if (right <= kPreviewBox.x1 || left >= kPreviewBox.x2 || bottom <= kPreviewBox.y1 || top >= kPreviewBox.y2) return;
+    for (std::int32_t row = 0; row < kPreviewRows; ++row) {
+        const float squareTop = kPreviewBox.y1 + static_cast<float>(row * kPreviewSquare);
+        if (squareTop < top || squareTop + kPreviewSquare > bottom) continue;
+        for (std::int32_t column = 0; column < kPreviewColumns; ++column) {
+            const float squareLeft = kPreviewBox.x1 + static_cast<float>(column * kPreviewSquare);
+            if (squareLeft < left || squareLeft + kPreviewSquare > right) continue;
+            previewPicture[static_cast<std::size_t>(row * kPreviewColumns + column)] = colour;
+        }
+    }
 }
 
 void TestWindow::SetBackColor(ColourWord colour) {
     backColor = colour;
     wellPicture.fill(colour);
+    previewPicture.fill(colour);
 }
 
 ColourWord TestWindow::CellColour(std::int32_t x, std::int32_t y) const { return wellPicture[CellIndex(x, y)]; }
+
+ColourWord TestWindow::PreviewColour(std::int32_t column, std::int32_t row) const {
+    return previewPicture[static_cast<std::size_t>(row * kPreviewColumns + column)];
+}
+
+void TestWindow::NewSurface() {
+    wellPicture.fill(backColor);
+    previewPicture.fill(backColor);
+    form.Form_Paint();
+}
 
 float TestWindow::TimeOfDay() {
     return static_cast<float>(static_cast<double>((kNoonMs + nowMs) % (24LL * 3600 * 1000)) / 1000.0);
@@ -49,6 +72,7 @@ float TestWindow::TimeOfDay() {
 void TestWindow::WaitOneSecond() {
     scheduler.Sleep(std::chrono::seconds(1));
     ++waits;
+    if (duringWait) duringWait();
 }
 
 std::int64_t TestWindow::NextDueMs() const {

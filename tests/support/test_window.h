@@ -89,6 +89,15 @@ public:
     void SetBackColor(ColourWord colour) override;
     // The colour the picture shows at cell (x, y) of the well.
     ColourWord CellColour(std::int32_t x, std::int32_t y) const;
+    // The colour the picture shows at square (column, row) of the preview box, counted from its
+    // top-left square from 0. Every edge of the box and of its shapes is a whole multiple of
+    // kPreviewSquare twips from the box's corner, so squares of that size hold one colour each.
+    ColourWord PreviewColour(std::int32_t column, std::int32_t row) const;
+    static constexpr std::int32_t kPreviewSquare = 40;
+    static constexpr std::int32_t kPreviewColumns = 1400 / kPreviewSquare, kPreviewRows = 1080 / kPreviewSquare;
+    // A new surface, as a window makes for another pixel ratio: blank in the back colour, then
+    // the form's Paint handler.
+    void NewSurface();
 
     // Clock: the virtual clock, which started at noon.
     float TimeOfDay() override;
@@ -128,6 +137,8 @@ public:
     std::vector<FillRecord> fills;
     // By CellIndex, rows 1..26.
     std::array<ColourWord, kWellColumns * kWellRows> wellPicture{};
+    // Row by row from the top-left square.
+    std::array<ColourWord, kPreviewColumns * kPreviewRows> previewPicture{};
     ColourWord backColor = kWindowBackColor;
     std::int32_t waits = 0;
     std::int32_t passes = 0;
@@ -136,6 +147,8 @@ public:
     std::vector<float> randomScript;
     std::size_t randomNext = 0;
     std::vector<std::function<void()>> pending;
+    // Runs inside the lock's one-second wait, where a browser page may be given a new surface.
+    std::function<void()> duringWait;
 
     frmOnePlayer form;
 };

@@ -6,6 +6,7 @@ moves on to the browser's own controls, the window is minimised, another tab com
 front. A hidden page also pauses the game (hidden_page_test.py): there P resumes it before the
 row of gravity is awaited."""
 
+import page_focus
 import play
 from browser import run
 from pieces import falling_piece
@@ -21,8 +22,8 @@ document.addEventListener('visibilitychange', () => seenByTest.push(document.vis
 
 
 class FocusToBrowserControls:
-    """Tab from the page, which holds nothing to focus, on to the browser's own controls; a
-    click on the page brings the keys back."""
+    """The focus moves on to the browser's own controls; a click on the page brings the keys
+    back."""
 
     what, events, hides = "the focus moves to the browser's controls", ["blur"], False
 
@@ -30,11 +31,7 @@ class FocusToBrowserControls:
         pass
 
     def lose(self, page):
-        for _ in range(6):
-            page.press("Tab")
-            if not page.script("return document.hasFocus()"):
-                return
-        page.fail("the page kept the focus through six presses of Tab")
+        page_focus.focus_browser_controls(page)
 
     def regain(self, page):
         page.click(650, 500)  # beside the well, away from the button
@@ -53,21 +50,14 @@ class Minimised:
         page.cdp("Browser.setWindowBounds", windowId=self.window, bounds={"windowState": "normal"})
 
 
-class OtherTab:
-    """A tab opened behind the page beforehand comes to the front, then the page's tab again."""
-
+class OtherTab(page_focus.OtherTab):
     what, events, hides = "another tab comes to the front", ["blur", "hidden"], True
 
-    def prepare(self, page):
-        self.page_tab = page.cdp("Target.getTargetInfo")["targetInfo"]["targetId"]
-        self.other_tab = page.cdp("Target.createTarget", url="about:blank", background=True)["targetId"]
-
     def lose(self, page):
-        page.cdp("Target.activateTarget", targetId=self.other_tab)
+        self.to_front(page)
 
     def regain(self, page):
-        page.cdp("Target.activateTarget", targetId=self.page_tab)
-        page.cdp("Target.closeTarget", targetId=self.other_tab)
+        self.back(page)
 
 
 LOSSES = (FocusToBrowserControls(), Minimised(), OtherTab())

@@ -12,6 +12,7 @@ the document added after the page's)."""
 
 import time
 
+import page_focus
 from browser import run
 from device_pixels import cell_box
 from game_design import BLACK, COLUMNS, ROWS
@@ -43,21 +44,14 @@ window.addEventListener('keydown', (e) => { if (e.code === 'KeyP') well('after P
 """
 
 
-class OtherTab:
-    """A tab opened behind the page beforehand comes to the front, then the page's tab again."""
-
+class OtherTab(page_focus.OtherTab):
     what, events, unseen = "another tab comes to the front", ["blur", "hidden", "visible"], []
 
-    def prepare(self, page):
-        self.page_tab = page.cdp("Target.getTargetInfo")["targetInfo"]["targetId"]
-        self.other_tab = page.cdp("Target.createTarget", url="about:blank", background=True)["targetId"]
-
     def hide(self, page):
-        page.cdp("Target.activateTarget", targetId=self.other_tab)
+        self.to_front(page)
 
     def show(self, page):
-        page.cdp("Target.activateTarget", targetId=self.page_tab)
-        page.cdp("Target.closeTarget", targetId=self.other_tab)
+        self.back(page)
 
 
 class HiddenWithoutBlur(OtherTab):
@@ -68,11 +62,7 @@ class HiddenWithoutBlur(OtherTab):
 
     def prepare(self, page):
         super().prepare(page)
-        for _ in range(6):
-            page.press("Tab")
-            if not page.script("return document.hasFocus()"):
-                return
-        page.fail("the page kept the focus through six presses of Tab")
+        page_focus.focus_browser_controls(page)
 
 
 WAYS = (OtherTab(), HiddenWithoutBlur())

@@ -19,6 +19,7 @@ var Kelmora = {
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
+  newSurfaceInSleep: null, // ends the game's sleep early, for a new surface
   timeout: 0,
   lastColour: -1,
 
@@ -129,6 +130,11 @@ var Kelmora = {
   // The player's input, queued for the game. Next: kelmora_deliver (display/web/page_calls.cpp),
   // unless the game sleeps in a lock's second: then the input waits in the queue.
   post: function (kind, key) {
+    // In the lock's second the game wakes for a new surface alone; the rest waits for the lock.
+    if (kind === Kelmora.INPUT.NEW_SURFACE && Kelmora.newSurfaceInSleep) {
+      Kelmora.newSurfaceInSleep();
+      return;
+    }
     Kelmora.input.push({kind: kind, key: key});
     if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
   },
@@ -150,6 +156,19 @@ var Kelmora = {
 
   holdInput: function (held) {
     Kelmora.held = held !== 0;
+  },
+
+  // The lock's second: done(0) after delayMs, or done(1) at once for a new surface meanwhile.
+  sleep: function (delayMs, done) {
+    const timeout = setTimeout(function () {
+      Kelmora.newSurfaceInSleep = null;
+      done(0);
+    }, delayMs);
+    Kelmora.newSurfaceInSleep = function () {
+      clearTimeout(timeout);
+      Kelmora.newSurfaceInSleep = null;
+      done(1);
+    };
   },
 
   wakeAfter: function (delayMs) {

@@ -9,6 +9,7 @@ import random
 import re
 import time
 
+import page_focus
 
 # Installed before any script of each new document (DevTools protocol,
 # Page.addScriptToEvaluateOnNewDocument), so that nothing the page does is missed.
@@ -52,7 +53,7 @@ class RandomPlayer:
     def __init__(self, page, seed):
         self.page, self.random = page, random.Random(seed)
         self.held, self.counts = set(), {}
-        self.other_tab = self.window = None
+        self.window = None
         self.screen = 0
 
     def install(self):
@@ -88,12 +89,11 @@ class RandomPlayer:
     def _lose_focus(self):
         page = self.page
         if self.random.random() < 0.5:
-            if self.other_tab is None:
-                self.page_tab = page.cdp("Target.getTargetInfo")["targetInfo"]["targetId"]
-                self.other_tab = page.cdp("Target.createTarget", url="about:blank", background=True)["targetId"]
-            page.cdp("Target.activateTarget", targetId=self.other_tab)
+            other = page_focus.OtherTab()
+            other.prepare(page)
+            other.to_front(page)
             time.sleep(self.random.uniform(0.02, 0.15))
-            page.cdp("Target.activateTarget", targetId=self.page_tab)
+            other.back(page)
             self._count("other tab in front")
         else:
             if self.window is None:

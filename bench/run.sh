@@ -216,13 +216,27 @@ game_pid=""
 # in KB of 1024 bytes; the CPU of the page while K is held is its renderer and GPU processes,
 # set against the desktop game's process doing the same, on the X server above.
 web_python=/usr/bin/python3
+# Offline and memory: a first visit (every file it fetches) and a second with the server stopped,
+# from the page's offline set, on origins new to the browser; then random play in the page for
+# KELMORA_WEB_SOAK_MINUTES (10) with its memory each minute.
+web_soak_minutes=${KELMORA_WEB_SOAK_MINUTES:-10}
+web_offline_figures() {
+  note "web page: first and offline visits (10 rounds), soak of $web_soak_minutes minutes of random play"
+  "${web_bench[@]}" first-visit 10 >>"$work/web.txt"
+  "${web_bench[@]}" soak "$web_soak_minutes" >>"$work/web.txt"
+  web_weight_kb=$(web first_visit_kb)
+}
+web_offline_rows() {
+  row "Web page's second visit, the server stopped and the page's worker stopped: from its offline set, navigation start to the first frame, $(web offline_visit_rounds) rounds on new origins: median time; median of the rounds' ratios to the first visit" "$(web offline_visit_ratio)" "$(f1 "$(web offline_visit_first_frame_ms)") ms; $(f2 "$(web offline_visit_ratio)") × first visit" "≤ 1.5 × first visit (my choice)" "first visit $(f1 "$(web first_visit_first_frame_ms)") ms" "<=" 1.5
+  row "Web page's soak, $(web soak_minutes) minutes of random play ($(web soak_keys) keys): JS heap after a collection at each minute's end, farthest from minute 1's" "$(web soak_heap_spread_percent)" "$(f1 "$(web soak_heap_spread_percent)") % ($(web soak_heap_first_kb) → $(web soak_heap_last_kb) KB)" "≤ 10 %" "—" "<=" 10
+  row "Web page's soak: the .wasm memory at each minute's end, farthest from minute 1's" "$(web soak_wasm_spread_percent)" "$(f1 "$(web soak_wasm_spread_percent)") % ($(web soak_wasm_kb) KB)" "≤ 10 %" "the page's elements: $(f1 "$(web soak_elements_spread_percent)") %" "<=" 10
+}
 web_site="$build/web/site"
 web_bench=(env -u DISPLAY "$web_python" -B "$root/bench/web/page_bench.py" "$web_site")
 if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_python" -c 'import selenium' 2>/dev/null; then
   note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels, on a phone (about 150 s)"
   KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
   web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
-  web_weight_kb=$(web_kb index.html kelmora.css page.js touch_keys.js kelmora.js)
   web_game_kb=$(web_kb kelmora.js)
   "${web_bench[@]}" first-frame 60 >"$work/web.txt"
   "${web_bench[@]}" soft-drop 24 >>"$work/web.txt"
@@ -231,6 +245,7 @@ if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_pyth
   "${web_bench[@]}" first-frame-phone 60 >>"$work/web.txt"
   "${web_bench[@]}" soft-drop-touch 24 >>"$work/web.txt"
   web() { awk -v key="$1" '$1 == key { print $2 }' "$work/web.txt"; }
+  web_offline_figures
   # The desktop game with K held for as long, from its first piece on, with the X server's repeat.
   "$game" 2>"$work/game.log" &
   game_pid=$!
@@ -304,7 +319,7 @@ row "Start to first painted frame, beside the bare window with the game's labels
 row "Peak memory (max RSS), median of $runs runs" "$game_mb" "$(f1 "$game_mb") MB" "≤ peer + 5 MB = $(f1 "$memory_limit") MB" "bare window $(f1 "$bare_mb") MB" "<=" "$memory_limit"
 row "Threads once the first frame is shown" "$game_threads" "$game_threads" "≤ peer" "bare window $bare_threads" "<=" "$bare_threads"
 if [[ -n "${web_weight_kb:-}" ]]; then
-  row "Web page's weight: index.html, kelmora.css, page.js, touch_keys.js and kelmora.js (the .wasm inside), each gzip -9" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
+  row "Web page's first visit: every file it fetches (the page, its style and scripts, the manifest, the icons, the service worker and the set it keeps), each gzip -9, an answer \"not modified\" as nothing; $(web first_visit_files) files, $(web first_visit_not_modified) not modified" "$web_weight_kb" "$(f1 "$web_weight_kb") KB (kelmora.js $(f1 "$web_game_kb"))" "≤ 80 KB" "—" "<=" 80
   row "Web page's first frame in headless Chromium, navigation start to the first animation frame after data-state=ready, $(web first_frame_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_ratio)" "$(f1 "$(web first_frame_game_ms)") ms; $(f2 "$(web first_frame_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_bare_ms)") ms" "<=" 1.25
   row "Web page's first frame on an emulated phone (390×844 CSS px at ratio 3, touch), beside the bare page on it, $(web first_frame_phone_rounds) interleaved rounds: median time; median of the rounds' ratios" "$(web first_frame_phone_ratio)" "$(f1 "$(web first_frame_phone_game_ms)") ms; $(f2 "$(web first_frame_phone_ratio)") × peer" "≤ 1.25 × peer" "bare page $(f1 "$(web first_frame_phone_bare_ms)") ms" "<=" 1.25
   row "Web page's soft drop by touch on the phone, a finger held on the drop key: rows a second of performance.now() between a fall's first wake and its last but one, $(web soft_drop_touch_falls) falls" "$(web soft_drop_touch_rows_per_s)" "$(web soft_drop_touch_rows_per_s) rows/s" "≥ 970 rows/s" "from the pointerdown event to the last row: $(web soft_drop_touch_rows_per_s_from_key) rows/s" ">=" 970
@@ -315,4 +330,5 @@ if [[ -n "${web_weight_kb:-}" ]]; then
   # set beside the bare page that draws as often.
   row "Web page's CPU with K held for 3 s, beside the bare page whose box falls as a piece does, $(web soft_drop_cpu_rounds) interleaved rounds (renderer and GPU processes)" "$web_drop_ratio" "$(f1 "$web_drop_pct") %; $(f2 "$web_drop_ratio") × peer" "≤ 1.5 × peer (my choice)" "bare page $(f1 "$web_bare_drop_pct") %" "<=" 1.5
   row "Web page's key to pixels: key-down event to the first animation frame after its fill, median of $(web key_to_pixels_game_presses)" "$(web key_to_pixels_game_ms)" "$(f1 "$(web key_to_pixels_game_ms)") ms" "≤ peer + one frame = $(f1 "$web_key_limit") ms" "bare page $(f1 "$(web key_to_pixels_bare_ms)") ms" "<=" "$web_key_limit"
+  web_offline_rows
 fi

@@ -19,7 +19,5 @@ build=${KELMORA_BUILD:-build}/web
 cmake --build "$build"
 $build_only && exit 0
 
-site=$build/site
-port=${KELMORA_WEB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
-echo "Kelmora: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+# A server of the Python standard library, with the headers a meta policy cannot give.
+exec python3 scripts/serve_site.py "$build/site" "${KELMORA_WEB_PORT:-0}"

@@ -8,6 +8,12 @@ size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
   page_bench.py SITE key-to-pixels PRESSES  a key's event to the frame that shows its move
   page_bench.py SITE first-frame-phone ROUNDS  the first frame on an emulated phone
   page_bench.py SITE soft-drop-touch FALLS  rows per second with the drop's touch key held, on it
+  page_bench.py SITE first-visit ROUNDS   what a first visit fetches (its weight, gzip -9), and
+                                          the first frame of a second visit from the page's
+                                          offline set with the server stopped, beside the first
+  page_bench.py SITE soak MINUTES         random play, with the JS heap after a collection and
+                                          the .wasm memory each minute
+>>>>>>> offline23
 
 Nothing is added to either page. What is measured is read from outside: the browser's own
 clocks, and the drawing calls the pages make, seen through a wrapper of the canvas API that the
@@ -15,7 +21,9 @@ browser installs in every new document before the page's scripts run (DevTools p
 Page.addScriptToEvaluateOnNewDocument). Both pages set data-state="ready" once their first
 picture is drawn; the frame that shows it is the next animation frame."""
 
+import gzip
 import os
+import re
 import statistics
 import sys
 import time
@@ -29,9 +37,11 @@ import device  # noqa: E402  the web tests' emulated phone: its viewport, touche
 import device_pixels  # noqa: E402
 import game_design  # noqa: E402
 import play  # noqa: E402
+import random_play  # noqa: E402  the random-input test's player
 from harness import CheckFailed, Harness  # noqa: E402  its processes and their logs
 
 BARE = os.path.dirname(os.path.abspath(__file__))
+SERVE_SITE = os.path.join(BARE, "..", "..", "scripts", "serve_site.py")
 
 # Installed before any script of each new document. It records, on the browser's clock
 # (milliseconds from navigation start): every fill of canvas#surface with its colour and
@@ -67,16 +77,23 @@ WATCH = """
 
 
 class Pages(browser.Browser):
-    """One browser with both pages, each served by a server of its own."""
+    """One browser with both pages, each served by a server of its own. Unless told to keep
+    it, the game's page loads past its service worker each time, from the server as on a first
+    visit: the figures beside the bare page are those of the page itself, not of its offline
+    set (first-visit measures that)."""
 
-    def __init__(self, harness, site, watch=True):
+    def __init__(self, harness, site, watch=True, worker=False):
         super().__init__(harness, "bench")
+        self.site = site
         self.game = browser.SiteServer(site)
         self.bare = browser.SiteServer(BARE)
-        self.watch = watch
+        self.watch, self.worker = watch, worker
 
     def _start(self):
         super()._start()
+        if not self.worker:
+            self.cdp("Network.enable")
+            self.cdp("Network.setBypassServiceWorker", bypass=True)
         if self.watch:
             self.cdp("Page.enable")
             self.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
@@ -340,17 +357,136 @@ def key_to_pixels(pages, presses):
         print(f"key_to_pixels_{who}_presses {len(delays)}")
 
 
+# ---- Offline: a first visit's weight, a second visit from the offline set ----------------------
+
+def _serve(pages, site):
+    """scripts/serve_site.py on a free port of its own, the server scripts/web.sh runs, with the
+    caching a real server has: (process, its URL)."""
+    server = pages.harness.start("serve_site", [sys.executable, SERVE_SITE, site], os.environ)
+    url = pages.harness.until("the site's server", lambda: re.search(r"open (http://\S+)", pages.harness.log(server)),
+                              10, server)[1]
+    return server, url
+
+
+def _offline_set_ready(pages, timeout=10):
+    """Waits until a service worker controls the page and nothing more is on its way."""
+    pages.harness.until("the offline set", lambda: pages.script(
+        "return navigator.serviceWorker.controller !== null"), timeout, poll=0.02)
+
+
+def _first_visit_weight(pages, site, log):
+    """Every answer the server gave to a first visit with a body (status 200), each file's size
+    gzip -9; the answers "not modified" carry no file."""
+    fetched, revalidated = [], 0
+    for path, status in re.findall(r'"GET (\S+) HTTP/[\d.]+" (\d+)', log):
+        name = path.split("?")[0].lstrip("/") or "index.html"
+        if status == "200":
+            with open(os.path.join(site, name), "rb") as file:
+                fetched.append((name, len(gzip.compress(file.read(), 9))))
+        elif status == "304":
+            revalidated += 1
+    return fetched, revalidated
+
+
+def first_visit(pages, rounds):
+    """Each round on an origin the browser has never seen (a server on a new port): the first
+    visit, until the offline set is kept; the server stopped; the second visit from the set.
+    The first round's server log gives the first visit's weight."""
+    site = os.path.abspath(pages.site)
+    times = {"first": [], "offline": []}
+    for i in range(rounds):
+        server, url = _serve(pages, site)
+        pages.driver.get("about:blank")
+        times["first"].append(pages.load(url))
+        _offline_set_ready(pages)
+        if i == 0:
+            fetched, revalidated = _first_visit_weight(pages, site, pages.harness.log(server))
+        pages.harness.end(server)
+        pages.harness.forget(server)
+        pages.driver.get("about:blank")
+        # As on a visit another day: the worker starts anew for it.
+        pages.cdp("ServiceWorker.enable")
+        pages.cdp("ServiceWorker.stopAllWorkers")
+        times["offline"].append(pages.load(url))
+        shot = pages.shot()
+        if not (shot.well_black() and shot.score_row().strip() == "0"):
+            raise CheckFailed("the second visit's first frame shows no empty well and score row")
+    ratios = [o / f for o, f in zip(times["offline"], times["first"])]
+    print(f"first_visit_kb {sum(size for _, size in fetched) / 1024:.2f}")
+    print(f"first_visit_files {len(fetched)}")
+    print(f"first_visit_not_modified {revalidated}")
+    print("first_visit_fetched " + ",".join(f"{name}:{size}" for name, size in fetched))
+    print(f"first_visit_first_frame_ms {statistics.median(times['first']):.1f}")
+    print(f"offline_visit_first_frame_ms {statistics.median(times['offline']):.1f}")
+    print(f"offline_visit_ratio {statistics.median(ratios):.3f}")
+    print(f"offline_visit_rounds {rounds}")
+
+
+# ---- Soak: random play, memory each minute ------------------------------------------------------
+
+MEMORY_SCRIPT = "return [Module.HEAP8.length, document.getElementsByTagName('*').length]"
+
+
+def _memory(page):
+    """The JS heap in use after a full collection, the .wasm memory, the page's elements."""
+    page.cdp("HeapProfiler.collectGarbage")
+    heap = page.cdp("Runtime.getHeapUsage")["usedSize"]
+    wasm, elements = page.script(MEMORY_SCRIPT)
+    return heap, wasm, elements
+
+
+def _spread(samples):
+    """The largest distance from the first sample, in percent of it."""
+    return max(abs(s - samples[0]) for s in samples) * 100 / samples[0]
+
+
+def soak(harness, site, minutes):
+    """Random play in the page for that many minutes (the random-input test's player, seeded
+    anew each minute), memory sampled at the end of each; what must be flat is everything after
+    the first minute."""
+    with browser.Page(harness, "soak", site, screens=random_play.SCREENS) as page:
+        player = random_play.RandomPlayer(page, 0)
+        player.install()
+        page.open()
+        samples = []
+        for minute in range(1, minutes + 1):
+            player.random.seed(minute)
+            player.play(seconds=60)
+            player.settle()
+            samples.append(_memory(page))
+            print(f"soak_minute_{minute} heap {samples[-1][0]} B, .wasm {samples[-1][1]} B, elements {samples[-1][2]}")
+        faults = player.faults()
+        if faults:
+            raise CheckFailed("the page went wrong in the soak:\n  " + "\n  ".join(faults[:10]))
+    after = samples[1:] if len(samples) > 1 else samples
+    print(f"soak_minutes {minutes}")
+    print(f"soak_keys {player.counts.get('keys', 0)}")
+    print(f"soak_heap_first_kb {samples[0][0] / 1024:.0f}")
+    print(f"soak_heap_last_kb {samples[-1][0] / 1024:.0f}")
+    print(f"soak_heap_spread_percent {_spread([s[0] for s in after]):.1f}")
+    print(f"soak_wasm_kb {samples[-1][1] / 1024:.0f}")
+    print(f"soak_wasm_spread_percent {_spread([s[1] for s in after]):.1f}")
+    print(f"soak_elements_spread_percent {_spread([s[2] for s in after]):.1f}")
+
+
 def main():
     site, what, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     figures = {"first-frame": first_frame, "soft-drop": soft_drop, "soft-drop-cpu": soft_drop_cpu,
                "key-to-pixels": key_to_pixels, "first-frame-phone": first_frame_phone,
-               "soft-drop-touch": soft_drop_touch}
+               "soft-drop-touch": soft_drop_touch, "first-visit": first_visit}
     on_phone = what in ("first-frame-phone", "soft-drop-touch")
     started = time.monotonic()
     with Harness("page_bench") as harness:
         try:
-            with (PhonePages if on_phone else Pages)(harness, os.path.abspath(site),
-                                                     watch=what != "soft-drop-cpu") as pages:
+            if what == "soak":
+                soak(harness, os.path.abspath(site), count)
+                return
+            if on_phone:
+                pages = PhonePages(harness, os.path.abspath(site))
+            else:
+                pages = Pages(harness, os.path.abspath(site), watch=what != "soft-drop-cpu",
+                              worker=what == "first-visit")
+            with pages:
                 figures[what](pages, count)
         except Exception:
             traceback.print_exc()

@@ -42,9 +42,10 @@ KEY_INFO = {
 class SiteServer:
     """The site folder over HTTP on 127.0.0.1, in a thread of this process. Files named in
     `withheld` answer 404, as from a server that lacks them; those in `replaced` (name: bytes)
-    answer those bytes."""
+    answer those bytes. Port 0 is a free one; a given port is the origin of an earlier server
+    on it again."""
 
-    def __init__(self, folder, withheld=()):
+    def __init__(self, folder, withheld=(), port=0):
         self.log, self.withheld, self.replaced = [], set(withheld), {}
         server_log, missing, replaced = self.log, self.withheld, self.replaced
 
@@ -72,7 +73,7 @@ class SiteServer:
             def log_message(self, format, *args):
                 server_log.append(f"{time.monotonic():.3f} {format % args}")
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -195,6 +196,11 @@ class Browser(Watch):
 
     def script(self, source, *args):
         return self.driver.execute_script(source, *args)
+
+    def script_async(self, source, *args):
+        """Runs source as the body of a function whose last argument is the callback that
+        gives its value."""
+        return self.driver.execute_async_script(source, *args)
 
     def shot(self):
         """A screenshot of the viewport in device pixels, stamped with the middle of the time it

@@ -22,9 +22,17 @@ def test(page):
     foreign = [url for url in loaded if not url.startswith(origin + "/")]
     page.check(not foreign, f"the page loaded from elsewhere: {foreign}")
     page.check(any(url.endswith("/kelmora.js") for url in loaded), f"no kelmora.js among {loaded}")
-    sources = {word for directive in (policy or "").split(";") for word in directive.split()[1:]}
-    page.check(policy and "default-src 'self'" in policy and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"},
+    directives = {words[0]: words[1:] for words in (d.split() for d in (policy or "").split(";")) if words}
+    # Trusted Types name no source: one policy of the page's own, and script sinks only through it.
+    trusted = directives.pop("trusted-types", None), directives.pop("require-trusted-types-for", None)
+    sources = {word for words in directives.values() for word in words}
+    page.check(policy and directives.get("default-src") == ["'self'"]
+               and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"},
                f"the page's policy is {policy!r}: its own origin and 'wasm-unsafe-eval' at most")
+    page.check(trusted == (["kelmora"], ["'script'"]),
+               f"the page's policy is {policy!r}: not Trusted Types required, with the page's one policy")
+    referrer = page.script("const m = document.querySelector('meta[name=referrer]'); return m && m.content")
+    page.check(referrer == "no-referrer", f"the page's referrer policy is {referrer!r}, not no-referrer")
     shot = page.shot()
     page_layout.check_idle_picture(page, shot)
     page_layout.check_accessible_score(page, 0)

@@ -54,6 +54,10 @@ def without_from_base64(page):
 
 
 def test(page):
+    # Each load straight from the server: the page's offline set, kept by its worker on an
+    # earlier load, would answer with the whole game instead.
+    page.cdp("Network.enable")
+    page.cdp("Network.setBypassServiceWorker", bypass=True)
     for what, prevent in (("answered 404", withheld), ("blocked", blocked), ("with a .wasm that does not compile", not_compiling)):
         prevent(page)
         page.open(until=("failed",))

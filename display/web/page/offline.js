@@ -1,0 +1,40 @@
+// Keeps the site on the player's machine for playing offline (service-worker.js, written at
+// build time), and installable as an app (manifest.webmanifest). The worker is registered once
+// the page has loaded every file it needs; a worker of a newer build, found on this visit, is
+// told then that it may take over, so that the next visit is the new build whole. Where no
+// worker can run (the page opened from disk) the page plays without either.
+(function () {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  // The app's manifest, linked here: opened from disk, a page may not fetch it, and says so.
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.appendChild(manifest);
+  const WORKER = 'service-worker.js';
+  // The page's policy requires Trusted Types for script URLs: this is the one it gives.
+  const url = window.trustedTypes ? trustedTypes.createPolicy('kelmora', {
+    createScriptURL: function (u) {
+      if (u !== WORKER) throw new TypeError('not the page\'s worker: ' + u);
+      return u;
+    },
+  }).createScriptURL(WORKER) : WORKER;
+  // A new build's worker, once it holds its whole set, may take over: this page has all its files.
+  const takeOver = function (worker) {
+    if (!worker) return;
+    if (worker.state === 'installed') {
+      worker.postMessage('take-over');
+      return;
+    }
+    worker.addEventListener('statechange', function () {
+      if (worker.state === 'installed') worker.postMessage('take-over');
+    });
+  };
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register(url).then(function (registration) {
+      takeOver(registration.installing || registration.waiting);
+      registration.addEventListener('updatefound', function () { takeOver(registration.installing); });
+    }, function () {
+      // No set this time (the worker's script did not arrive): the page plays on from the network.
+    });
+  });
+})();

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""The page as an installable app that plays offline. Opened from disk, where no worker can
+run, it plays, with nothing in its console. Served, Chromium finds nothing in the way of
+installing it; once loaded, its service worker holds every file of the site as one set named
+by the build; with the server stopped the page reloads from that set and plays; a new worker
+whose files are not those of its build (a server half-way through a deployment) keeps none of
+them; a second build with one file changed, served on the same origin, replaces the whole set
+within two reloads, and no reload shows a page of one build with a file of the other."""
+
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+import play
+from browser import SiteServer, run
+from game_design import SPAWN
+from random_play import RandomPlayer
+
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "display", "web")
+WORKER = "service-worker.js"
+
+# Every set the page's origin keeps, each file of it with the SHA-256 of its bytes; whether a
+# worker controls the page, and whether one is on its way.
+SETS_SCRIPT = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');
+  const sets = {};
+  for (const name of await caches.keys()) {
+    const cache = await caches.open(name);
+    sets[name] = {};
+    for (const request of await cache.keys()) {
+      const bytes = await (await cache.match(request)).arrayBuffer();
+      sets[name][new URL(request.url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', bytes));
+    }
+  }
+  const registration = await navigator.serviceWorker.getRegistration();
+  return {sets: sets, controlled: navigator.serviceWorker.controller !== null,
+          pending: Boolean(registration && (registration.installing || registration.waiting))};
+})().then(done, (error) => done({error: String(error)}));
+"""
+
+# The mark of the second build's style, on the page's root element.
+MARK_SCRIPT = "return getComputedStyle(document.documentElement).getPropertyValue('--build').trim()"
+
+
+def build_set(folder):
+    """The set a build in that folder should give: its name and the digest of each file of the
+    site but the worker."""
+    with open(os.path.join(folder, WORKER), encoding="utf-8") as worker:
+        version = re.search(r"const VERSION = '([0-9a-f]+)';", worker.read())[1]
+    files = {}
+    for name in sorted(os.listdir(folder)):
+        if name != WORKER:
+            with open(os.path.join(folder, name), "rb") as file:
+                files[name] = hashlib.sha256(file.read()).hexdigest()
+    return "kelmora-" + version, files
+
+
+def second_build(page, folder):
+    """A copy of the site with its style changed, its worker made again by the build's own step."""
+    shutil.copytree(page.site, folder)
+    with open(os.path.join(folder, "kelmora.css"), "a", encoding="utf-8") as style:
+        style.write("html { --build: 2; }\n")
+    with open(os.path.join(folder, WORKER), encoding="utf-8") as worker:
+        names = list(json.loads(re.search(r"const FILES = (\{.*?\});", worker.read(), re.S)[1]))
+    subprocess.run([sys.executable, os.path.join(WEB, "offline_set.py"), folder,
+                    os.path.join(WEB, "page", WORKER + ".in"), WORKER, *names], check=True, timeout=20)
+
+
+def sets(page):
+    state = page.script_async(SETS_SCRIPT)
+    page.check("error" not in state, f"reading the page's sets: {state.get('error')}")
+    return state
+
+
+def wait_for_set(page, wanted, what, timeout=10):
+    """Waits until the origin keeps that one set, whole, and a worker of it controls the page."""
+    deadline = time.monotonic() + timeout
+    while True:
+        state = sets(page)
+        if state["sets"] == dict([wanted]) and state["controlled"] and not state["pending"]:
+            return
+        if time.monotonic() > deadline:
+            shown = {name: sorted(files) for name, files in state["sets"].items()}
+            page.fail(f"{what}: not the one set {wanted[0]} of {len(wanted[1])} files within {timeout} s: "
+                      f"sets {shown}, controlled {state['controlled']}, a worker pending {state['pending']}")
+        time.sleep(0.1)
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        head = file.read(24)
+    return struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
+
+
+def check_installable(page):
+    errors = page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+    page.check(errors == [], f"Chromium would not install the page: {errors}")
+    manifest = page.cdp("Page.getAppManifest")
+    page.check(not manifest.get("errors"), f"the manifest has errors: {manifest.get('errors')}")
+    data = json.loads(manifest["data"])
+    page.check(data.get("name") == "Kelmora" and data.get("display") == "standalone" and data.get("start_url"),
+               f"the manifest names {data.get('name')!r}, display {data.get('display')!r}, "
+               f"start_url {data.get('start_url')!r}")
+    sizes = {}
+    for icon in data.get("icons", []):
+        sizes[icon["sizes"]] = png_size(os.path.join(page.site, icon["src"]))
+    page.check(sizes == {"192x192": (192, 192), "512x512": (512, 512)},
+               f"the manifest's icons, by the size it says and the size of the PNG: {sizes}")
+
+
+def plays(page, what):
+    """Start begins a game and J moves its piece."""
+    clicked = page.click_start()
+    shot, kind, cells = play.new_piece(page, {}, 2.0, since=clicked)
+    page.press("KeyJ")
+    page.wait_for(f"{what}: the piece a column left after J", play.piece_at({}, SPAWN[kind], -1), 1.0)
+
+
+def no_faults(page, watch, what):
+    faults = watch.faults()
+    page.check(not faults, f"{what}: the page went wrong:\n  " + "\n  ".join(faults[:10]))
+
+
+def test(page):
+    watch = RandomPlayer(page, 0)  # only its record of errors, in every document from now on
+    watch.install()
+    page.driver.get("file://" + os.path.join(page.site, "index.html"))
+    page.harness.until("the page from disk ready", lambda: page.state() == "ready", 10)
+    plays(page, "from disk")
+    no_faults(page, watch, "from disk")
+
+    page.open()
+    first = build_set(page.site)
+    wait_for_set(page, first, "the first visit")
+    check_installable(page)
+
+    # Offline: the server is stopped, and the origin answers nothing but from the set.
+    port = page.server.httpd.server_address[1]
+    page.server.close()
+    page.check(page.script_async("const done = arguments[0]; fetch('not-in-the-set').then(() => done(true), "
+                                 "() => done(false));") is False, "something answers with the server stopped")
+    page.driver.get_log("browser")  # the console's line about that refused request
+    page.open()
+    plays(page, "offline")
+    no_faults(page, watch, "offline")
+    print("offline: the page reloaded from its set and played")
+
+    # A second build on the same origin: first half-way deployed, its worker beside the first
+    # build's files, which it must refuse to keep.
+    folder = os.path.join(page.harness.folder, "second-build")
+    second_build(page, folder)
+    second = build_set(folder)
+    page.check(second[0] != first[0], f"the second build's set has the first one's name, {first[0]}")
+    page.server = SiteServer(page.site, port=port)
+    with open(os.path.join(folder, WORKER), "rb") as worker:
+        page.server.replaced[WORKER] = worker.read()
+    page.open()
+    page.harness.until("the second build's worker fetching its files", lambda: re.search(
+        r"GET /service-worker\.js .*GET /kelmora\.css ", " ".join(page.server.log)), 10)
+    wait_for_set(page, first, "the second build's worker beside the first build's files")
+    plays(page, "the second build's worker beside the first build's files")
+    page.server.close()
+
+    page.server = SiteServer(folder, port=port)
+    for reload in (1, 2):
+        page.open()
+        mark = page.script(MARK_SCRIPT)
+        page.check(mark in ("", "2"), f"reload {reload}: the style's mark is {mark!r}")
+        # Never a set with files of both builds, nor a part of one.
+        kept = sets(page)["sets"]
+        whole = all(kept.get(name, files) == files for name, files in (first, second))
+        page.check(whole and set(kept) <= {first[0], second[0]}, f"reload {reload}: sets of other files: {kept}")
+        if mark == "2":
+            break
+        wait_for_set(page, second, f"after reload {reload}")
+    page.check(mark == "2", "two reloads after the second build, the page still shows the first")
+    wait_for_set(page, second, "the second build on show")
+    plays(page, "the second build")
+    no_faults(page, watch, "the second build")
+    print(f"the second build replaced the set after {reload} reload(s)")
+
+
+if __name__ == "__main__":
+    run(test, "web_offline")

@@ -98,6 +98,7 @@ def unknown_platform(run, named, setting, platforms=("eglfs", "linuxfb", "offscr
           f"the line does not name {named} from {setting}")
     listed = run.err.split("the platforms there are: ")[-1].strip().split(", ")
     check(set(platforms) <= set(listed), f"the line lists {listed}, not all of {platforms}")
+    check(listed == sorted(listed), f"the line lists the platforms as Qt found them, not in order: {listed}")
     check(NO_DISPLAY_ADVICE not in run.err and "einstall" not in run.err, "advice for another fault")
 
 

@@ -329,7 +329,11 @@ def cases(kelmora, version):
         "stray_argument": ({}, lambda h, run: usage_error(run("extra"), "extra")),
         "value_after_a_flag": ({}, lambda h, run: usage_error(run("--version=2"), "--version")),
         "qt_option_without_its_value": ({}, lambda h, run: usage_error(run("-platform"), "-platform")),
-        "no_display": ({}, lambda h, run: no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set")),
+        "no_display": ({}, lambda h, run: [
+            no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set"),
+            # Set but empty, as a login may leave them, they name no display either.
+            no_display(run(extra={"DISPLAY": "", "WAYLAND_DISPLAY": ""}),
+                       "DISPLAY not set", "WAYLAND_DISPLAY not set")]),
         "dead_display": ({}, lambda h, run: dead(h, run, lambda d: ((), {"DISPLAY": d}, f"DISPLAY={d}"))),
         # -display reaches Qt: it names a display that is not there, so no display opens.
         "dead_display_option": ({}, lambda h, run: dead(h, run, lambda d: (("-display", d), {}, f"-display {d}"))),

@@ -267,6 +267,9 @@ def cases(kelmora, version):
                   f"at {setting}={scale} the line does not name the setting")
             if reason == "no number":
                 check(f"{setting}={scale} is not a number above 0" in r.err, f"{setting}={scale} is not named so")
+            # The ends rounded inwards: 15 / (7400 / 26) is about 0.0527, 32767 * 15 / 11880 about 41.373.
+            check(r.err.endswith("the window is drawn at device pixel ratios from 0.053 to 41.37\n"),
+                  f"at {setting}={scale} the line does not end with the ratios the window is drawn at: {r.err!r}")
             for other, words in reasons.items():
                 check((words in r.err) == (other == reason),
                       f"at {setting}={scale} the line {'lacks' if other == reason else 'also gives'} {words!r}")

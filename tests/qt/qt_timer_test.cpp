@@ -220,6 +220,25 @@ TEST_F(QtTimers, LateTicksCatchUpOneByOne) {
         EXPECT_EQ(log.due[k] - log.due[0], milliseconds(static_cast<int>(k))) << "tick " << k + 1;
 }
 
+// A wake handles one tick: after a late wake the ticks that fell due meanwhile come one a pass
+// of the loop, so input that came in the first of them is handled long before the last.
+TEST_F(QtTimers, InputComesBetweenLateTicks) {
+    TickLog log;
+    std::optional<std::size_t> ticksBeforeInput;
+    ScheduledTimer timer = MakeTimer(1, [&] {
+        log.Record(scheduler);
+        if (log.due.size() == 1)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&] { ticksBeforeInput = log.due.size(); }, Qt::QueuedConnection);
+    });
+    timer.SetEnabled(true);
+    Block(milliseconds(20));  // twenty ticks late
+    RunUntil([&] { return ticksBeforeInput.has_value() && log.due.size() >= 20; }, milliseconds(2000));
+    timer.SetEnabled(false);
+    ASSERT_TRUE(ticksBeforeInput.has_value());
+    EXPECT_LT(*ticksBeforeInput, 5u);
+}
+
 // Both timers on the one source: a tick of either wakes the loop at its own due time, in due
 // order, whichever was enabled first.
 TEST_F(QtTimers, BothTimersWakeTheLoopInDueOrder) {

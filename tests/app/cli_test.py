@@ -78,6 +78,9 @@ def usage_error(run, named):
     run.expect(2, out="", err_lines=1)
     check(f"'{named}'" in run.err, f"the error does not name '{named}'")
     check("kelmora --help" in run.err, "the error does not point to --help")
+    # One sentence of the game's own, whatever Qt's parser said: no full stop before the pointer.
+    check(run.err.startswith("kelmora: ") and run.err[9:10].islower() and ".;" not in run.err,
+          f"the error is not one plain sentence: {run.err!r}")
 
 
 def no_display(run, *mentioned):

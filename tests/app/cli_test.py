@@ -78,6 +78,9 @@ def usage_error(run, named):
     run.expect(2, out="", err_lines=1)
     check(f"'{named}'" in run.err, f"the error does not name '{named}'")
     check("kelmora --help" in run.err, "the error does not point to --help")
+    # One sentence of the game's own, whatever Qt's parser said: no full stop before the pointer.
+    check(run.err.startswith("kelmora: ") and run.err[9:10].islower() and ".;" not in run.err,
+          f"the error is not one plain sentence: {run.err!r}")
 
 
 def no_display(run, *mentioned):
@@ -98,6 +101,7 @@ def unknown_platform(run, named, setting, platforms=("eglfs", "linuxfb", "offscr
           f"the line does not name {named} from {setting}")
     listed = run.err.split("the platforms there are: ")[-1].strip().split(", ")
     check(set(platforms) <= set(listed), f"the line lists {listed}, not all of {platforms}")
+    check(listed == sorted(listed), f"the line lists the platforms as Qt found them, not in order: {listed}")
     check(NO_DISPLAY_ADVICE not in run.err and "einstall" not in run.err, "advice for another fault")
 
 
@@ -266,6 +270,9 @@ def cases(kelmora, version):
                   f"at {setting}={scale} the line does not name the setting")
             if reason == "no number":
                 check(f"{setting}={scale} is not a number above 0" in r.err, f"{setting}={scale} is not named so")
+            # The ends rounded inwards: 15 / (7400 / 26) is about 0.0527, 32767 * 15 / 11880 about 41.373.
+            check(r.err.endswith("the window is drawn at device pixel ratios from 0.053 to 41.37\n"),
+                  f"at {setting}={scale} the line does not end with the ratios the window is drawn at: {r.err!r}")
             for other, words in reasons.items():
                 check((words in r.err) == (other == reason),
                       f"at {setting}={scale} the line {'lacks' if other == reason else 'also gives'} {words!r}")
@@ -328,7 +335,11 @@ def cases(kelmora, version):
         "stray_argument": ({}, lambda h, run: usage_error(run("extra"), "extra")),
         "value_after_a_flag": ({}, lambda h, run: usage_error(run("--version=2"), "--version")),
         "qt_option_without_its_value": ({}, lambda h, run: usage_error(run("-platform"), "-platform")),
-        "no_display": ({}, lambda h, run: no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set")),
+        "no_display": ({}, lambda h, run: [
+            no_display(run(), "DISPLAY not set", "WAYLAND_DISPLAY not set"),
+            # Set but empty, as a login may leave them, they name no display either.
+            no_display(run(extra={"DISPLAY": "", "WAYLAND_DISPLAY": ""}),
+                       "DISPLAY not set", "WAYLAND_DISPLAY not set")]),
         "dead_display": ({}, lambda h, run: dead(h, run, lambda d: ((), {"DISPLAY": d}, f"DISPLAY={d}"))),
         # -display reaches Qt: it names a display that is not there, so no display opens.
         "dead_display_option": ({}, lambda h, run: dead(h, run, lambda d: (("-display", d), {}, f"-display {d}"))),

@@ -275,6 +275,8 @@ TEST(TickScheduler, ATickThatASleepPassedFiresAtItsEnd) {
     const Case cases[] = {
         {"the lock's second, longer than the interval", 1000, 1800, 2600},
         {"a shorter sleep keeps the phase", 100, 900, 1600},
+        // The next tick would fall due at the very "now" it fires at: a second tick at one instant.
+        {"a sleep that ends just as the next tick falls due", 800, 1600, 2400},
     };
     for (Fires fires : {Fires::AllDue, Fires::FirstDue}) {
         for (const Case& c : cases) {

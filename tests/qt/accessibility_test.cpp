@@ -102,5 +102,23 @@ TEST(Accessibility, ScoreReadsAsTheRowShowsIt) {
     }
 }
 
+// The painted parts are where the window draws them, in its logical pixels: the well from twip
+// 4200 to 7440 across and 880 to 8280 down, at 15 twips a pixel (280 to 496, 58 to 552). They
+// are shown while the window is, and hidden with it.
+TEST(Accessibility, ThePaintedWellLiesOnTheWellAndShowsWithTheWindow) {
+    harness::QtGame game;
+    QAccessibleInterface* well = ChildNamed(WindowFace(game.window), "Well");
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->rect(), QRect(game.window.mapToGlobal(QPoint(280, 58)), QSize(216, 494)));
+    for (const char* name : {"Well", "Score"}) {
+        QAccessibleInterface* part = ChildNamed(WindowFace(game.window), name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_FALSE(part->state().invisible) << name << " while the window shows";
+        game.window.hide();
+        EXPECT_TRUE(part->state().invisible) << name << " while the window is hidden";
+        game.window.show();
+    }
+}
+
 }  // namespace
 }  // namespace kelmora

@@ -59,6 +59,9 @@ TEST(KeyPositions, OtherKeysAndLatinLayoutsKeepTheirOwnCodes) {
         {"Dvorak H at the position of J", Qt::Key_H, 44, "h", 72},
         {"Dvorak R at the position of O", Qt::Key_R, 32, "r", 82},
         {"Latin J at another position", Qt::Key_J, 38, "j", 74},
+        // The ends of the Latin letters, each where a game key stands on a US keyboard.
+        {"A at the position of P", Qt::Key_A, 33, "a", 65},
+        {"Z at the position of L", Qt::Key_Z, 46, "z", 90},
     });
 }
 

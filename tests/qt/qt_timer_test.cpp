@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -218,6 +219,40 @@ TEST_F(QtTimers, LateTicksCatchUpOneByOne) {
     EXPECT_LE(log.due[0], after + milliseconds(1));
     for (std::size_t k = 0; k < 30; ++k)
         EXPECT_EQ(log.due[k] - log.due[0], milliseconds(static_cast<int>(k))) << "tick " << k + 1;
+}
+
+// The loop sleeps until a tick is due: it wakes for the tick, not over and over before it.
+TEST_F(QtTimers, TheLoopSleepsUntilATickIsDue) {
+    TickLog log;
+    ScheduledTimer timer = MakeTimer(300, [&] { log.Record(scheduler); });
+    int wakes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+    timer.SetEnabled(true);
+    RunUntilTicks(log, 1, 300);
+    timer.SetEnabled(false);
+    QObject::disconnect(counting);
+    ASSERT_EQ(log.due.size(), 1u);
+    EXPECT_LT(wakes, 50);
+}
+
+// A wake handles one tick: after a late wake the ticks that fell due meanwhile come one a pass
+// of the loop, so input that came in the first of them is handled long before the last.
+TEST_F(QtTimers, InputComesBetweenLateTicks) {
+    TickLog log;
+    std::optional<std::size_t> ticksBeforeInput;
+    ScheduledTimer timer = MakeTimer(1, [&] {
+        log.Record(scheduler);
+        if (log.due.size() == 1)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&] { ticksBeforeInput = log.due.size(); }, Qt::QueuedConnection);
+    });
+    timer.SetEnabled(true);
+    Block(milliseconds(20));  // twenty ticks late
+    RunUntil([&] { return ticksBeforeInput.has_value() && log.due.size() >= 20; }, milliseconds(2000));
+    timer.SetEnabled(false);
+    ASSERT_TRUE(ticksBeforeInput.has_value());
+    EXPECT_LT(*ticksBeforeInput, 5u);
 }
 
 // Both timers on the one source: a tick of either wakes the loop at its own due time, in due

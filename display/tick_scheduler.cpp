@@ -47,15 +47,17 @@ std::optional<Instant> TickScheduler::NextDue() const {
 
 const ScheduledTimer* TickScheduler::Next() const { return Earliest(); }
 
+bool TickScheduler::FallsDueBefore(const ScheduledTimer& a, const ScheduledTimer& b) {
+    return a.m_due < b.m_due || (a.m_due == b.m_due && a.m_order < b.m_order);
+}
+
 ScheduledTimer* TickScheduler::Earliest() const {
     // Choice: a timer with an interval of 0 never falls due; its ticks would all be due at once
     // (docs/decisions.md, 12).
     ScheduledTimer* next = nullptr;
     for (ScheduledTimer* timer : m_timers) {
         if (!timer->Runs()) continue;
-        if (next == nullptr || timer->m_due < next->m_due ||
-            (timer->m_due == next->m_due && timer->m_order < next->m_order))
-            next = timer;
+        if (next == nullptr || FallsDueBefore(*timer, *next)) next = timer;
     }
     return next;
 }
@@ -68,9 +70,21 @@ void TickScheduler::Wake(Fires fires) {
     const Instant reading = m_clock.Now();
     // Choice: after a stall each running timer that is due fires once and starts a fresh interval
     // from now, as a desktop timer's piled-up expirations come as one (docs/decisions.md, 12).
-    if (const ScheduledTimer* first = Earliest(); first != nullptr && reading - first->m_due > kStall)
-        for (ScheduledTimer* timer : m_timers)
-            if (timer->Runs() && timer->m_due <= reading) timer->m_due = reading;
+    if (const ScheduledTimer* first = Earliest(); first != nullptr && reading - first->m_due > kStall) {
+        // They fall due together now, in the order they were due: each in turn, the earliest of
+        // those not yet moved, takes the wake's time and the next place among ties.
+        const std::uint64_t moved = m_nextOrder;
+        for (;;) {
+            ScheduledTimer* earliest = nullptr;
+            for (ScheduledTimer* timer : m_timers)
+                if (timer->Runs() && timer->m_due <= reading && timer->m_order < moved &&
+                    (earliest == nullptr || FallsDueBefore(*timer, *earliest)))
+                    earliest = timer;
+            if (earliest == nullptr) break;
+            earliest->m_due = reading;
+            earliest->m_order = m_nextOrder++;
+        }
+    }
     for (ScheduledTimer* next = Earliest(); next != nullptr && next->m_due <= reading; next = Earliest()) {
         Fire(*next);
         if (fires == Fires::FirstDue) break;

@@ -99,6 +99,8 @@ public:
 
 private:
     friend class ScheduledTimer;
+    // Due order: of two ticks due together, the timer scheduled first fires first.
+    static bool FallsDueBefore(const ScheduledTimer& a, const ScheduledTimer& b);
     ScheduledTimer* Earliest() const;
     void Fire(ScheduledTimer& timer);
     // Sets the alarm for the earliest tick, unless a wake is firing: it sets it once at its end.

@@ -211,6 +211,8 @@ TEST(TickScheduler, AfterAStallEachDueTimerFiresOnceAndStartsAFreshInterval) {
         {"both timers late", 100, 330, 700, {{'a', 700}, {'b', 700}}, 800, 1030},
         {"the later one only just due", 100, 700, 700, {{'a', 700}, {'b', 700}}, 800, 1400},
         {"gravity a second late", 1000, 2000, 2100, {{'a', 2100}, {'b', 2100}}, 3100, 4100},
+        // The spawn delay, started after gravity, fell due first: it still fires first.
+        {"the timer scheduled second due first", 1000, 330, 1100, {{'b', 1100}, {'a', 1100}}, 2100, 1430},
     };
     for (Fires fires : {Fires::AllDue, Fires::FirstDue}) {
         for (const Case& c : cases) {

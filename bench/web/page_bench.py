@@ -448,14 +448,15 @@ def soak(harness, site, minutes):
         player = random_play.RandomPlayer(page, 0)
         player.install()
         page.open()
-        samples = []
+        samples, faults = [], []
         for minute in range(1, minutes + 1):
             player.random.seed(minute)
             player.play(seconds=60)
             player.settle()
+            faults += player.take_faults()
             samples.append(_memory(page))
             print(f"soak_minute_{minute} heap {samples[-1][0]} B, .wasm {samples[-1][1]} B, elements {samples[-1][2]}")
-        faults = player.faults()
+        faults += player.faults()
         if faults:
             raise CheckFailed("the page went wrong in the soak:\n  " + "\n  ".join(faults[:10]))
     after = samples[1:] if len(samples) > 1 else samples

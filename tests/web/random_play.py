@@ -160,6 +160,13 @@ class RandomPlayer:
                 faults.append(f"console: {entry['message']}")
         return faults
 
+    def take_faults(self):
+        """What faults() says, and the page's record emptied but for its last score, so that a long
+        run's own record does not grow the heap it measures."""
+        faults = self.faults()
+        self.page.script("const s = window.randomSeen; s.errors.length = 0; s.scores.splice(0, s.scores.length - 1);")
+        return faults
+
     def score(self):
         seen = self.page.script("return window.randomSeen.scores")
         values = [score_value(s) for s in seen if s != "start"]

@@ -39,13 +39,16 @@ def check_files(page, url):
 def check_refused_in_frame(page, url, what):
     """A page of another origin (the test's own server, on another port) that frames the page
     shows the browser's error in the frame instead."""
-    page.server.replaced["frame.html"] = f'<!DOCTYPE html><iframe src="{url}"></iframe>'.encode()
+    # An icon of its own, so that the browser asks the test's server for no favicon, whose 404
+    # could come into the console after the drain below.
+    page.server.replaced["frame.html"] = (f'<!DOCTYPE html><link rel="icon" href="data:,">'
+                                          f'<iframe src="{url}"></iframe>').encode()
     page.driver.get(page.server.url + "frame.html")  # returns once the frame has loaded
     children = page.cdp("Page.getFrameTree")["frameTree"].get("childFrames", [])
     frame = children[0]["frame"] if children else {}
     page.check(frame.get("url", "").startswith("chrome-error:") and frame.get("unreachableUrl") == url,
                f"{what}: framed by another origin, the frame shows {frame.get('url')!r}")
-    page.driver.get_log("browser")  # the framing page's console: the refusal, its missing icon
+    page.driver.get_log("browser")  # the framing page's console: the refusal
 
 
 def test(page):

@@ -8,6 +8,7 @@ the window, where the pointer is coarse, and none on a desktop with a mouse unti
 touch; a mouse and a pen on them act as a finger does."""
 
 import base64
+import time
 
 import game_design
 import page_layout
@@ -40,15 +41,21 @@ return [across, down, [r.left, r.top, r.width, r.height], font];
 """
 
 
-def marked(page, rect):
-    """Light pixels inside a touch key, within its border: its mark."""
+def marked(page, rect, within=1.0):
+    """Light pixels inside a touch key, within its border: its mark. Read again for up to `within`
+    seconds: after a new size or zoom the key may show its mark a frame after its new place."""
     left, top, width, height = rect
     inset = 8
-    data = page.cdp("Page.captureScreenshot", format="png", clip={
-        "x": left + inset, "y": top + inset, "width": width - 2 * inset, "height": height - 2 * inset,
-        "scale": 1})["data"]
-    shot = Shot.from_png(base64.b64decode(data), page.ratio, 0)
-    return shot.light_pixels((0, 0, shot.width, shot.height)) >= 40 * page.ratio ** 2
+    deadline = time.monotonic() + within
+    while True:
+        data = page.cdp("Page.captureScreenshot", format="png", clip={
+            "x": left + inset, "y": top + inset, "width": width - 2 * inset, "height": height - 2 * inset,
+            "scale": 1})["data"]
+        shot = Shot.from_png(base64.b64decode(data), page.ratio, 0)
+        if shot.light_pixels((0, 0, shot.width, shot.height)) >= 40 * page.ratio ** 2:
+            return True
+        if time.monotonic() >= deadline:
+            return False
 
 
 def overlap(a, b):

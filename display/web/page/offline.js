@@ -5,11 +5,6 @@
 // worker can run (the page opened from disk) the page plays without either.
 (function () {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  // The app's manifest, linked here: opened from disk, a page may not fetch it, and says so.
-  const manifest = document.createElement('link');
-  manifest.rel = 'manifest';
-  manifest.href = 'manifest.webmanifest';
-  document.head.appendChild(manifest);
   const WORKER = 'service-worker.js';
   // The page's policy requires Trusted Types for script URLs: this is the one it gives.
   const url = window.trustedTypes ? trustedTypes.createPolicy('kelmora', {
@@ -29,7 +24,13 @@
       if (worker.state === 'installed') worker.postMessage('take-over');
     });
   };
+  // Both once the page has loaded: the manifest's fetch and its icons' cost the first frame.
   window.addEventListener('load', function () {
+    // The app's manifest, linked here: opened from disk, a page may not fetch it, and says so.
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
     navigator.serviceWorker.register(url).then(function (registration) {
       takeOver(registration.installing || registration.waiting);
       registration.addEventListener('updatefound', function () { takeOver(registration.installing); });

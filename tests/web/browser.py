@@ -275,15 +275,21 @@ class Page(Browser):
         return self.click(device_pixels.css(left + width / 2), device_pixels.css(top + height / 2))
 
 
-def run(test, name, **page_options):
-    """The body of a test script: its one argument is the site folder. A missing browser skips
-    the test; a missing site fails it."""
+def site_argument():
+    """A test script's one argument, the site folder; a missing site fails the test."""
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} <site folder>")
     site = os.path.abspath(sys.argv[1])
     if not os.path.isfile(os.path.join(site, "index.html")):
         print(f"FAILED: no page at {site}/index.html (scripts/web.sh --build-only builds it)")
         sys.exit(1)
+    return site
+
+
+def run(test, name, **page_options):
+    """The body of a test script: its one argument is the site folder. A missing browser skips
+    the test; a missing site fails it."""
+    site = site_argument()
 
     def body(harness):
         with Page(harness, name, site, **page_options) as page:

@@ -6,11 +6,9 @@ read at the window's own ratio of device pixels to the layout's CSS pixels, so t
 tests read from a shot at ratio 1 they read here as well."""
 
 import base64
-import os
-import sys
 import time
 
-from browser import MODULES, TOOLS, Page
+from browser import MODULES, TOOLS, Page, site_argument
 from harness import main
 from shot import Shot
 
@@ -180,12 +178,7 @@ def run(test, name, size=None, ratio=1, mobile=True, touch=True):
     test(page) runs on that device; without, test(device) runs, where device(size, ratio,
     mobile, touch) opens a new browser on such a device, for use with `with`: a browser keeps the
     ratio it was opened at, as screenshots after an emulated change of ratio are scaled."""
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} <site folder>")
-    site = os.path.abspath(sys.argv[1])
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        print(f"FAILED: no page at {site}/index.html (scripts/web.sh --build-only builds it)")
-        sys.exit(1)
+    site = site_argument()
 
     def body(harness):
         def device(size, ratio, mobile=True, touch=True):

@@ -13,7 +13,6 @@ size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
                                           offline set with the server stopped, beside the first
   page_bench.py SITE soak MINUTES         random play, with the JS heap after a collection and
                                           the .wasm memory each minute
->>>>>>> offline23
 
 Nothing is added to either page. What is measured is read from outside: the browser's own
 clocks, and the drawing calls the pages make, seen through a wrapper of the canvas API that the

@@ -12,6 +12,7 @@ import base64
 import functools
 import http.server
 import io
+import json
 import os
 import re
 import shutil
@@ -130,7 +131,6 @@ class Browser(Watch):
         connection = ChromiumRemoteConnection(f"http://127.0.0.1:{port}", "goog", "chrome", keep_alive=True)
         self.driver = webdriver.Remote(command_executor=connection, options=options)
         self.harness.note("the page's console", lambda: self.console)
-        self.driver.set_script_timeout(10)
         self.driver.set_page_load_timeout(20)
         self._size_viewport()
 
@@ -194,13 +194,32 @@ class Browser(Watch):
     def cdp(self, command, **params):
         return self.driver.execute("executeCdpCommand", {"cmd": command, "params": params})["value"]
 
+    # Scripts run through the DevTools protocol, not chromedriver's executeScript, which keeps
+    # about 100 bytes of the page's heap for every script it ever ran: a soak that reads the page
+    # each second would see it as the page's own growth.
+    SCRIPT_TIMEOUT_MS = 10000
+
+    def _evaluate(self, expression, awaited):
+        answer = self.cdp("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=awaited,
+                          timeout=self.SCRIPT_TIMEOUT_MS)
+        if "exceptionDetails" in answer:
+            details = answer["exceptionDetails"]
+            raise CheckFailed("a script in the page threw: "
+                              + details.get("exception", {}).get("description", details.get("text", "")))
+        return answer["result"].get("value")
+
     def script(self, source, *args):
-        return self.driver.execute_script(source, *args)
+        """Runs source as the body of a function of those arguments (each one JSON makes), and
+        gives the value it returns, as JSON makes it."""
+        return self._evaluate(f"(function () {{\n{source}\n}}).apply(null, {json.dumps(list(args))})", False)
 
     def script_async(self, source, *args):
         """Runs source as the body of a function whose last argument is the callback that
         gives its value."""
-        return self.driver.execute_async_script(source, *args)
+        return self._evaluate(f"Promise.race([new Promise((done) => (function () {{\n{source}\n}})"
+                              f".apply(null, {json.dumps(list(args))}.concat([done]))), "
+                              f"new Promise((_, no) => setTimeout(() => no(new Error('no answer within "
+                              f"{self.SCRIPT_TIMEOUT_MS} ms')), {self.SCRIPT_TIMEOUT_MS}))])", True)
 
     def shot(self):
         """A screenshot of the viewport in device pixels, stamped with the middle of the time it

@@ -441,8 +441,8 @@ def _spread(samples):
 
 def soak(harness, site, minutes):
     """Random play in the page for that many minutes (the random-input test's player, seeded
-    anew each minute), memory sampled at the end of each; what must be flat is everything after
-    the first minute."""
+    anew each minute), memory sampled at the end of each; what must be flat is every sample
+    beside the first, taken once the first minute has warmed the page up."""
     with browser.Page(harness, "soak", site, screens=random_play.SCREENS) as page:
         player = random_play.RandomPlayer(page, 0)
         player.install()
@@ -458,15 +458,14 @@ def soak(harness, site, minutes):
         faults += player.faults()
         if faults:
             raise CheckFailed("the page went wrong in the soak:\n  " + "\n  ".join(faults[:10]))
-    after = samples[1:] if len(samples) > 1 else samples
     print(f"soak_minutes {minutes}")
     print(f"soak_keys {player.counts.get('keys', 0)}")
     print(f"soak_heap_first_kb {samples[0][0] / 1024:.0f}")
     print(f"soak_heap_last_kb {samples[-1][0] / 1024:.0f}")
-    print(f"soak_heap_spread_percent {_spread([s[0] for s in after]):.1f}")
+    print(f"soak_heap_spread_percent {_spread([s[0] for s in samples]):.1f}")
     print(f"soak_wasm_kb {samples[-1][1] / 1024:.0f}")
-    print(f"soak_wasm_spread_percent {_spread([s[1] for s in after]):.1f}")
-    print(f"soak_elements_spread_percent {_spread([s[2] for s in after]):.1f}")
+    print(f"soak_wasm_spread_percent {_spread([s[1] for s in samples]):.1f}")
+    print(f"soak_elements_spread_percent {_spread([s[2] for s in samples]):.1f}")
 
 
 def main():

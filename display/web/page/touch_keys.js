@@ -25,13 +25,12 @@ var TouchKeys = {
   ],
 
   shown: false,
-  box: null,
   keys: [], // the key elements, in the order of GROUPS
 
+  // Made when they are first shown: with a mouse alone the page never builds them.
   create: function () {
     const box = document.createElement('div');
     box.id = 'touchKeys';
-    box.hidden = true;
     for (const group of TouchKeys.GROUPS) {
       for (const [letter, name, mark, repeats] of group) {
         const key = document.createElement('button');
@@ -48,7 +47,6 @@ var TouchKeys = {
       }
     }
     document.body.appendChild(box);
-    TouchKeys.box = box;
   },
 
   picture: function (mark) {
@@ -95,7 +93,7 @@ var TouchKeys = {
   show: function () {
     if (TouchKeys.shown) return;
     TouchKeys.shown = true;
-    TouchKeys.box.hidden = false;
+    TouchKeys.create();
     Kelmora.fit();
   },
 
@@ -147,7 +145,6 @@ var TouchKeys = {
   },
 };
 
-TouchKeys.create();
 Kelmora.touchKeys = TouchKeys;
 if (matchMedia('(any-pointer: coarse)').matches) TouchKeys.show();
 matchMedia('(any-pointer: coarse)').addEventListener('change', function (e) {

@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
-"""Writes the game's script for the page: emcc's loader with the .wasm in front of it as base64
-(Kelmora.wasm, read by page/page.js), so that the page starts the game in the script's own task.
+"""Writes the game's script for the page: the page's scripts that come with the game, then the
+.wasm as base64 (Kelmora.wasm, read by page/page.js), then emcc's loader, so that the page starts
+the game in the script's own task. Choice: the touch keys' script travels inside it rather than
+as a file of its own, which the page's first frame waited for (bench/web/page_bench.py
+first-frame, three runs of 60 rounds: 1.32 to 1.37 x the bare page inside, 1.42 to 1.45 x
+beside it).
 
-  embed_wasm.py LOADER.js GAME.wasm OUT.js"""
+  embed_wasm.py LOADER.js GAME.wasm OUT.js [FIRST.js ...]"""
 
 import base64
 import sys
 
-loader, wasm, out = sys.argv[1:]
+loader, wasm, out, *first = sys.argv[1:]
 with open(wasm, "rb") as f:
     encoded = base64.b64encode(f.read()).decode("ascii")
 with open(loader, encoding="utf-8") as f:
     script = f.read()
 with open(out, "w", encoding="utf-8") as f:
+    for name in first:
+        with open(name, encoding="utf-8") as part:
+            f.write(part.read().rstrip("\n") + "\n")
     f.write(f"Kelmora.wasm='{encoded}';\n{script}")

@@ -30,7 +30,7 @@ var Kelmora = {
   drawnRatio: 0, // the surface ratio of the surface the game last made
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
-  touchKeys: null, // touch_keys.js: the keys beside the window, when it is loaded
+  touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';

@@ -2,8 +2,8 @@
 // window tells it to and queues the player's input for it, and decides nothing of the game.
 // Every call the game makes into the page is one method of `Kelmora` below, reached through a
 // one-line forward in display/web/page_calls.cpp.
-// It runs before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
-// is there to say so when that script cannot be loaded.
+// It runs before the game's script (kelmora.js: the touch keys, then emcc's loader with the .wasm
+// inside), so that it is there to say so when that script cannot be loaded.
 
 var Kelmora = {
   // The kinds of input, as PageInput in display/web/page_calls.h.

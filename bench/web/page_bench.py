@@ -125,6 +125,13 @@ class PhonePages(device.Emulated, Pages):
         self.size, self.ratio, self.mobile, self.touch, self.fingers = (390, 844), 3, True, True, {}
 
 
+def _check_first_frame(pages, what):
+    """What the page shows now is a game's first frame: the empty well and the score row."""
+    shot = pages.shot()
+    if not (shot.well_black() and shot.score_row().strip() == "0"):
+        raise CheckFailed(f"{what} shows no empty well and score row")
+
+
 def first_frame(pages, rounds, prefix="first_frame"):
     urls = {"game": pages.game.url, "bare": pages.bare.url + "bare_page.html"}
     for url in urls.values():  # the browser's own start-up costs count for neither
@@ -136,9 +143,7 @@ def first_frame(pages, rounds, prefix="first_frame"):
             times[who].append(pages.load(urls[who]))
     # The last load of the game: its first frame showed the empty well and the score row.
     pages.load(urls["game"])
-    shot = pages.shot()
-    if not (shot.well_black() and shot.score_row().strip() == "0"):
-        raise CheckFailed("the game's first frame shows no empty well and score row")
+    _check_first_frame(pages, "the game's first frame")
     ratios = [g / b for g, b in zip(times["game"], times["bare"])]
     print(f"{prefix}_game_ms {statistics.median(times['game']):.1f}")
     print(f"{prefix}_bare_ms {statistics.median(times['bare']):.1f}")
@@ -407,9 +412,7 @@ def first_visit(pages, rounds):
         pages.cdp("ServiceWorker.enable")
         pages.cdp("ServiceWorker.stopAllWorkers")
         times["offline"].append(pages.load(url))
-        shot = pages.shot()
-        if not (shot.well_black() and shot.score_row().strip() == "0"):
-            raise CheckFailed("the second visit's first frame shows no empty well and score row")
+        _check_first_frame(pages, "the second visit's first frame")
     ratios = [o / f for o, f in zip(times["offline"], times["first"])]
     print(f"first_visit_kb {sum(size for _, size in fetched) / 1024:.2f}")
     print(f"first_visit_files {len(fetched)}")

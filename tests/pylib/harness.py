@@ -523,7 +523,10 @@ class Watch:
     expects, and leaves the last one beside the message of a failure. A subclass gives `name`
     and shot(), which keeps what it took in `last`."""
 
-    POLL = 0.02  # seconds between screenshots, besides the time a screenshot takes
+    # Seconds between screenshots, besides the time a screenshot takes. KELMORA_TEST_POLL sets
+    # it, so that the tests can be proved against a screen read as fast as the machine can (0)
+    # and against a slow one (0.25, say): a wait must hold at any pace.
+    POLL = float(os.environ.get("KELMORA_TEST_POLL", "0.02"))
     last = None
 
     def wait_for(self, what, test, timeout, since=None, seen=None):

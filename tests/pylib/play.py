@@ -55,11 +55,12 @@ def drop(window, landed, timeout=2.0):
 def drop_in_place(window, stack):
     """Drops the falling piece where it stands: holds K until it rests, and returns (that shot,
     the stack with the piece in it). The piece rests when it can fall no further over the stack
-    and stands still in two shots; a shot that shows it at rest and the next piece already
-    entered ends the drop too, as a slow screenshot may miss the moment between. When it fills
-    rows, the drop ends on the first shot after their grey second: the stack is what that shot
-    shows."""
-    last, result, cleared = [None], [], [False]
+    and two shots at least 0.05 s apart show it there; the first shot at rest is kept, so that
+    however often the screen is read the span is reached. A shot that shows it at rest and the
+    next piece already entered ends the drop too, as a slow screenshot may miss the moment
+    between. When it fills rows, the drop ends on the first shot after their grey second: the
+    stack is what that shot shows."""
+    rest, result, cleared = [None], [], [False]
 
     def rested(shot):
         if any(code == 8 for code in shot.cells().values()):
@@ -69,14 +70,15 @@ def drop_in_place(window, stack):
             result.append(settled(shot))
             return True
         piece = falling_piece(shot, stack)
-        seen, last[0] = last[0], (shot.when, piece, piece and not falling_moves(shot, stack))
-        if not seen or not seen[1] or not seen[2]:
-            return False
-        kind, cells = seen[1]
-        after = {**stack, **dict.fromkeys(cells, kind)}
-        if piece == seen[1] and shot.when - seen[0] > 0.05 or not piece and falling_piece(shot, after):
-            result.append(after)
-            return True
+        if rest[0]:
+            since, (kind, cells) = rest[0]
+            after = {**stack, **dict.fromkeys(cells, kind)}
+            if piece == rest[0][1] and shot.when - since > 0.05 or not piece and falling_piece(shot, after):
+                result.append(after)
+                return True
+            if piece == rest[0][1]:
+                return False
+        rest[0] = (shot.when, piece) if piece and not falling_moves(shot, stack) else None
         return False
     shot = drop(window, rested)
     return shot, result[0]

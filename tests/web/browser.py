@@ -88,7 +88,7 @@ class Browser(Watch):
     """chromedriver and the headless Chromium it starts, in a harness, with a viewport of the
     client area's size in CSS pixels at the given device pixel ratio; use with `with`."""
 
-    POLL = 0.01
+    POLL = float(os.environ.get("KELMORA_TEST_POLL", "0.01"))  # see Watch.POLL
 
     def __init__(self, harness, name, ratio=1, viewport=game_design.CLIENT_SIZE, screens=None):
         """`screens`, a list of (left, top, width, height, ratio), gives the browser those

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "window/kelmora_version.h"
+#include "window_layer/kelmora_version.h"
 
 namespace kelmora {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/no_display.h"
-#include "display/qt/qt_game_window.h"
-#include "display/qt/window_icon.h"
-#include "window/kelmora_version.h"
+#include "window_layer/kelmora_version.h"
+#include "windows/qt/qt_game_window.h"
+#include "windows/qt/window_icon.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/device_pixels.h"
-#include "window/layout.h"
+#include "window_layer/layout.h"
+#include "windows/shared/device_pixels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "bench/bench_application.h"
-#include "harness/offscreen.h"
+#include "tests/support/offscreen.h"
 
 int main(int argc, char** argv) {
     kelmora::harness::DefaultToOffscreen();

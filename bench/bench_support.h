@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "engine/frmOnePlayer.h"
-#include "harness/qt_game.h"
+#include "game/frmOnePlayer.h"
+#include "tests/support/qt_game.h"
 
 namespace kelmora::bench {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/x11_close_window.h"
+#include "tests/support/x11_close_window.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "bench/bench_support.h"
-#include "engine/game_keys.h"
+#include "game/game_keys.h"
 
 namespace kelmora::bench {
 namespace {

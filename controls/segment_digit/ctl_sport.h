@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "controls/segment_digit/property_bag.h"
-#include "window/colour_word.h"
+#include "window_layer/colour_word.h"
 
 namespace kelmora {
 

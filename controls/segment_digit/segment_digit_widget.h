@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "controls/segment_digit/ctl_sport.h"
-#include "window/colour_word.h"
+#include "window_layer/colour_word.h"
 
 class QPaintEvent;
 class QResizeEvent;

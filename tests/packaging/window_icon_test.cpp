@@ -7,8 +7,8 @@
 #include <QSize>
 #include <QString>
 
-#include "display/qt/window_icon.h"
-#include "harness/offscreen.h"
+#include "tests/support/offscreen.h"
+#include "windows/qt/window_icon.h"
 
 namespace {
 

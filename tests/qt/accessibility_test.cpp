@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "display/qt/qt_game_window.h"
-#include "engine/frmOnePlayer.h"
-#include "harness/qt_game.h"
+#include "game/frmOnePlayer.h"
+#include "tests/support/qt_game.h"
+#include "windows/qt/qt_game_window.h"
 
 namespace kelmora {
 namespace {

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "display/qt/qt_controls.h"
-#include "display/qt/system_clock.h"
-#include "display/std_random.h"
-#include "display/tick_scheduler.h"
+#include "windows/qt/qt_controls.h"
+#include "windows/qt/system_clock.h"
+#include "windows/shared/std_random.h"
+#include "windows/shared/tick_scheduler.h"
 
 namespace kelmora {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "display/qt/drawable_ratio.h"
+#include "windows/qt/drawable_ratio.h"
 
 namespace kelmora {
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "display/qt/qt_game_window.h"
-#include "display/well_geometry.h"
-#include "engine/frmOnePlayer.h"
-#include "harness/qt_game.h"
+#include "game/frmOnePlayer.h"
+#include "game/well_geometry.h"
 #include "tests/support/design_values.h"
+#include "tests/support/qt_game.h"
+#include "windows/qt/qt_game_window.h"
 
 namespace kelmora {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/frmOnePlayer.h"
-#include "harness/offscreen.h"
-#include "harness/qt_game.h"
+#include "game/frmOnePlayer.h"
+#include "tests/support/offscreen.h"
+#include "tests/support/qt_game.h"
 
 namespace kelmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <initializer_list>
 
-#include "display/qt/key_codes.h"
+#include "windows/qt/key_codes.h"
 
 namespace kelmora {
 namespace {

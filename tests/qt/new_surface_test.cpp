@@ -17,8 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "harness/qt_game.h"
 #include "tests/support/put_piece.h"
+#include "tests/support/qt_game.h"
 
 namespace kelmora {
 namespace {

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <vector>
 
-#include "display/qt/qt_game_window.h"
-#include "display/qt/system_clock.h"
-#include "display/well_geometry.h"
-#include "engine/frmOnePlayer.h"
-#include "harness/qt_game.h"
+#include "game/frmOnePlayer.h"
+#include "game/well_geometry.h"
 #include "tests/support/put_piece.h"
+#include "tests/support/qt_game.h"
+#include "windows/qt/qt_game_window.h"
+#include "windows/qt/system_clock.h"
 
 namespace kelmora {
 namespace {

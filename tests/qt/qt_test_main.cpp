@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "harness/offscreen.h"
+#include "tests/support/offscreen.h"
 
 int main(int argc, char** argv) {
     kelmora::harness::DefaultToOffscreen();

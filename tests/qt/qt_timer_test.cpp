@@ -2,7 +2,7 @@
 // event loop (the portable QTimer in the `.portable` build of this file), where real timers
 // expire for a few milliseconds, bounded by a limit. The scheduler's rules themselves, a quarter
 // second's stall and the lock's second among them, are tested on a virtual clock in
-// tests/display/tick_scheduler_test.cpp; these check that the real loop delivers them.
+// tests/windows_shared/tick_scheduler_test.cpp; these check that the real loop delivers them.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/qt/qt_ticks.h"
-#include "display/qt/system_clock.h"
-#include "display/tick_scheduler.h"
+#include "windows/qt/qt_ticks.h"
+#include "windows/qt/system_clock.h"
+#include "windows/shared/tick_scheduler.h"
 
 namespace kelmora {
 namespace {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "display/qt/qt_game_window.h"
-#include "harness/qt_game.h"
+#include "tests/support/qt_game.h"
+#include "windows/qt/qt_game_window.h"
 
 namespace kelmora {
 namespace {

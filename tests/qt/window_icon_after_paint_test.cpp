@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "display/qt/window_icon.h"
+#include "windows/qt/window_icon.h"
 
 namespace kelmora {
 namespace {

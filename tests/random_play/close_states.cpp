@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/qt/qt_game_window.h"
-#include "engine/frmOnePlayer.h"
+#include "game/frmOnePlayer.h"
+#include "windows/qt/qt_game_window.h"
 
 namespace {
 

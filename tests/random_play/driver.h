@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "display/std_random.h"
-#include "engine/game_keys.h"
+#include "game/game_keys.h"
 #include "tests/random_play/skilled_player.h"
 #include "tests/support/test_window.h"
+#include "windows/shared/std_random.h"
 
 namespace kelmora::random_play {
 

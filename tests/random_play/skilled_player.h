@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/frmOnePlayer.h"
+#include "game/frmOnePlayer.h"
 
 namespace kelmora::random_play {
 

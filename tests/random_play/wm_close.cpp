@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "harness/x11_close_window.h"
+#include "tests/support/x11_close_window.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/pieces.h"  // the Cell and PieceCells types, never their tables
-#include "window/colour_word.h"
-#include "window/layout.h"
+#include "game/pieces.h"  // the Cell and PieceCells types, never their tables
+#include "window_layer/colour_word.h"
+#include "window_layer/layout.h"
 
 namespace kelmora::test {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/frmOnePlayer.h"
-#include "engine/pieces.h"
+#include "game/frmOnePlayer.h"
+#include "game/pieces.h"
 
 namespace kelmora::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "display/well_geometry.h"
+#include "game/well_geometry.h"
 #include "tests/support/put_piece.h"
 
 namespace kelmora::test {

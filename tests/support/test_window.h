@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "controls/segment_digit/ctl_sport.h"
-#include "display/tick_scheduler.h"
-#include "display/window_controls.h"
-#include "engine/frmOnePlayer.h"
-#include "window/layout.h"
-#include "window/window_layer.h"
+#include "game/frmOnePlayer.h"
+#include "window_layer/layout.h"
+#include "window_layer/window_layer.h"
+#include "windows/shared/tick_scheduler.h"
+#include "windows/shared/window_controls.h"
 
 namespace kelmora::test {
 

@@ -22,7 +22,7 @@ from browser import SiteServer, run
 from game_design import SPAWN
 from random_play import RandomPlayer
 
-WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "display", "web")
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "windows", "web")
 WORKER = "service-worker.js"
 
 # Every set the page's origin keeps, each file of it with the SHA-256 of its bytes; whether a

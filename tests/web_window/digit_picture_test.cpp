@@ -1,7 +1,7 @@
 // The page's picture of a segment digit and its walls, in device pixels: the Qt window's
 // pixels at ratio 1, and lines round(ratio) pixels wide at higher ratios.
 
-#include "display/web/digit_picture.h"
+#include "windows/web/digit_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/device_pixels.h"
-#include "window/layout.h"
+#include "window_layer/layout.h"
+#include "windows/shared/device_pixels.h"
 
 namespace kelmora {
 namespace {

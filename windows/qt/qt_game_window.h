@@ -1,0 +1,104 @@
+#pragma once
+// The game's one window on Qt: the labels, the button, the wall lines, the fifteen score digits,
+// the two timers and the surface image the well is drawn on. It turns Qt events into calls of
+// the form's handlers and decides no rule of the game.
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "game/frmOnePlayer.h"
+#include "window_layer/layout.h"
+#include "window_layer/window_layer.h"
+#include "windows/qt/qt_controls.h"
+#include "windows/qt/qt_ticks.h"
+#include "windows/qt/system_clock.h"
+#include "windows/shared/held_keys.h"
+#include "windows/shared/std_random.h"
+#include "windows/shared/window_controls.h"
+
+class QPainter;
+
+namespace kelmora {
+
+class SegmentDigitWidget;
+
+// Makes the window's Qt controls, as children of the window.
+struct QtControlKit {
+    using TimerControl = ScheduledTimer;
+    using ButtonControl = QtButton;
+    using LabelControl = QtLabel;
+
+    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
+    }
+    QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
+    QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
+
+    QWidget* parent;
+    TickScheduler& scheduler;
+};
+
+// The window creates its controls, then the game on them, and raises the game's Load event.
+class QtGameWindow final : public QWidget, public Surface {
+public:
+    // The timers and the lock's wait run on `clock`; a test may give one whose sleep it replaces.
+    explicit QtGameWindow(MonotonicClock& clock = SystemClock::Instance());
+    ~QtGameWindow() override;
+
+    frmOnePlayer& Form() { return m_form; }
+
+    void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
+    void SetBackColor(ColourWord colour) override;
+
+    // What the surface shows, for tests and benchmarks: the whole client area in device pixels.
+    QImage SurfaceImage() const;
+    QRgb SurfacePixel(int x, int y) const { return SurfaceImage().pixel(x, y); }
+    QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
+    ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
+    std::string ScoreRowText() { return m_controls.ScoreRowText(); }
+    QtButton& StartButton() { return m_controls.cmdStart; }
+    ScheduledTimer& DropTimer() { return m_controls.timDrop; }
+    ScheduledTimer& WaitTimer() { return m_controls.timWait; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void CreateSurface(qreal ratio);
+    void PaintSurface(QPainter& painter, const QRect& dirty) const;  // dirty in device pixels
+    void ReleaseHeldKeys();
+
+    // A place the game fills, in device pixels of the client area, and what it holds there.
+    struct Picture {
+        QRect place;
+        QImage pixels;  // null while the whole place is the back colour
+    };
+    std::array<Picture, 2> m_pictures;  // the well and the preview box
+    qreal m_ratio = 1;                  // device pixels per logical pixel of the surface
+    ColourWord m_backColor = kWindowBackColor;
+    bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
+    bool m_inPaint = false;
+    HeldKeys m_heldKeys;
+
+    QtTicks m_ticks;
+    QtClock m_clock{m_ticks.Scheduler()};
+    StdRandom m_random;
+    QtEventPump m_events;
+    WindowControls<QtControlKit> m_controls;
+    // The digits' faces go before the digits they paint.
+    std::array<std::unique_ptr<SegmentDigitWidget>, kScoreRowLeftToRight.size()> m_digitWidgets;
+    frmOnePlayer m_form;
+};
+
+}  // namespace kelmora

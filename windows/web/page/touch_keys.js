@@ -1,0 +1,161 @@
+// The touch keys: one per game key, beside the window, where a pointer is coarse or after the
+// first touch. A key reaches the game as its letter's key-down and key-up through the page's
+// input queue (Kelmora.post), as the keyboard does. Pointer events, so that a finger, a pen and a
+// mouse on a key behave alike; each key follows the one pointer that went down on it, so
+// several fingers at once work.
+// It travels at the head of the game's script, kelmora.js (windows/web/embed_wasm.py), so it runs
+// after page.js and before the game starts.
+
+var TouchKeys = {
+  SIZE: 56, // CSS pixels square: more than the 48 a finger needs
+  GAP: 8,
+  // Choice: a held key repeats as a keyboard's does, after a delay at a steady rate.
+  REPEAT_DELAY_MS: 400,
+  REPEAT_INTERVAL_MS: 40,
+
+  // Two groups of three, for the two thumbs: each a row of two above one key in the middle.
+  // [letter, name for assistive technology, mark, repeats]. The marks are drawn, in a box of 24
+  // units: filled paths, and stroked ones after a '|'. Choice: not the symbols of a font, whose
+  // lookup among the fallback fonts cost the first frame a fifth on a phone.
+  GROUPS: [
+    [['J', 'move left', 'M15 5L7 12L15 19Z', true], ['L', 'move right', 'M9 5L17 12L9 19Z', true],
+     ['K', 'drop', 'M5 9L12 17L19 9Z', true]],
+    // I turns the piece anticlockwise, O clockwise.
+    [['I', 'turn', 'M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12', true],
+     ['O', 'turn the other way', 'M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12', true],
+     ['P', 'pause', 'M7 6h3.5v12H7zM13.5 6H17v12h-3.5z', false]],
+  ],
+
+  shown: false,
+  keys: [], // the key elements, in the order of GROUPS
+
+  // Made when they are first shown: with a mouse alone the page never builds them.
+  create: function () {
+    const box = document.createElement('div');
+    box.id = 'touchKeys';
+    for (const group of TouchKeys.GROUPS) {
+      for (const [letter, name, mark, repeats] of group) {
+        const key = document.createElement('button');
+        key.type = 'button';
+        key.className = 'touchKey';
+        key.tabIndex = -1; // the game's keys belong to the page, as Start's do
+        key.appendChild(TouchKeys.picture(mark));
+        key.setAttribute('aria-label', name);
+        key.dataset.code = letter.charCodeAt(0);
+        key.dataset.repeats = repeats ? '1' : '';
+        TouchKeys.listen(key);
+        box.appendChild(key);
+        TouchKeys.keys.push(key);
+      }
+    }
+    document.body.appendChild(box);
+  },
+
+  picture: function (mark) {
+    const svg = 'http://www.w3.org/2000/svg';
+    const picture = document.createElementNS(svg, 'svg');
+    picture.setAttribute('viewBox', '0 0 24 24');
+    picture.setAttribute('aria-hidden', 'true');
+    const [filled, stroked] = mark.split('|');
+    for (const [d, fill] of [[filled, true], [stroked, false]]) {
+      if (!d) continue;
+      const path = document.createElementNS(svg, 'path');
+      path.setAttribute('d', d);
+      path.setAttribute('fill', fill ? 'currentColor' : 'none');
+      if (!fill) {
+        path.setAttribute('stroke', 'currentColor');
+        path.setAttribute('stroke-width', '2.5');
+      }
+      picture.appendChild(path);
+    }
+    return picture;
+  },
+
+  // The room the keys take beside the window: below it, or at each of its sides.
+  band: function () {
+    return 2 * TouchKeys.SIZE + 3 * TouchKeys.GAP;
+  },
+
+  // The groups at the viewport's bottom corners when it is upright, at the middle of its sides
+  // when it lies: in the band page.js left free, outside the window.
+  arrange: function (upright, viewWidth, viewHeight) {
+    const size = TouchKeys.SIZE, gap = TouchKeys.GAP, group = 2 * size + gap;
+    const top = upright ? viewHeight - gap - group : (viewHeight - group) / 2;
+    const lefts = [gap, viewWidth - gap - group];
+    TouchKeys.keys.forEach(function (key, i) {
+      const left = lefts[Math.floor(i / 3)], place = i % 3;
+      const style = key.style;
+      style.left = left + (place === 1 ? size + gap : place === 2 ? (size + gap) / 2 : 0) + 'px';
+      style.top = top + (place === 2 ? size + gap : 0) + 'px';
+      style.width = size + 'px';
+      style.height = size + 'px';
+    });
+  },
+
+  show: function () {
+    if (TouchKeys.shown) return;
+    TouchKeys.shown = true;
+    TouchKeys.create();
+    Kelmora.fit();
+  },
+
+  listen: function (key) {
+    let pointer = null, repeat = 0;
+    const code = Number(key.dataset.code);
+    const release = function () {
+      if (pointer === null) return;
+      pointer = null;
+      clearTimeout(repeat);
+      clearInterval(repeat);
+      key.classList.remove('down');
+      Kelmora.post(Kelmora.INPUT.KEY_UP, code);
+    };
+    key.release = release;
+    key.addEventListener('pointerdown', function (e) {
+      e.preventDefault(); // no focus, no compatibility mouse events
+      if (pointer !== null || e.button !== 0) return;
+      pointer = e.pointerId;
+      key.setPointerCapture(e.pointerId);
+      key.classList.add('down');
+      Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
+      if (!key.dataset.repeats) return;
+      repeat = setTimeout(function () {
+        repeat = setInterval(function () { Kelmora.post(Kelmora.INPUT.KEY_DOWN, code); }, TouchKeys.REPEAT_INTERVAL_MS);
+      }, TouchKeys.REPEAT_DELAY_MS);
+    });
+    // Captured, the pointer stays the key's wherever it goes: off the key, it lets the key go.
+    key.addEventListener('pointermove', function (e) {
+      if (e.pointerId !== pointer) return;
+      const r = key.getBoundingClientRect();
+      if (e.clientX < r.left || e.clientX >= r.right || e.clientY < r.top || e.clientY >= r.bottom) release();
+    });
+    for (const kind of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      key.addEventListener(kind, function (e) {
+        if (e.pointerId === pointer) release();
+      });
+    }
+    key.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // A touch the page lets the browser have may start a scroll: Chromium then holds the page's
+    // timers back for about a tenth of a second, and a held drop's rows with them.
+    key.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
+  },
+
+  // docs/decisions.md, 10: keys held while the page loses the keyboard or is hidden count as
+  // released; a finger still down repeats no more.
+  releaseAll: function () {
+    for (const key of TouchKeys.keys) key.release();
+  },
+};
+
+Kelmora.touchKeys = TouchKeys;
+if (matchMedia('(any-pointer: coarse)').matches) TouchKeys.show();
+matchMedia('(any-pointer: coarse)').addEventListener('change', function (e) {
+  if (e.matches) TouchKeys.show();
+});
+window.addEventListener('pointerdown', function (e) {
+  if (e.pointerType === 'touch') TouchKeys.show();
+}, true);
+window.addEventListener('blur', TouchKeys.releaseAll);
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden') TouchKeys.releaseAll();
+});

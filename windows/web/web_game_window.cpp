@@ -1,0 +1,228 @@
+#include "windows/web/web_game_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "game/game_keys.h"
+#include "window_layer/colour_word.h"
+#include "windows/shared/device_pixels.h"
+#include "windows/web/digit_picture.h"
+#include "windows/web/page_calls.h"
+
+namespace kelmora {
+
+WebLabel::WebLabel(const LabelLayout& layout)
+    : m_index(static_cast<std::int32_t>(layout.id)), m_back(layout.backColor), m_fore(layout.foreColor) {
+    // The page names it as the layout does, without the parentheses of an indexed group.
+    std::string id(layout.name);
+    std::erase_if(id, [](char c) { return c == '(' || c == ')'; });
+    kelmora_label_create(m_index, id.data(), static_cast<std::int32_t>(id.size()), ToPixels(layout.rect.left),
+                         ToPixels(layout.rect.top), ToPixels(layout.rect.width), ToPixels(layout.rect.height),
+                         layout.align == Align::Right, kLabelFontPixels, kLabelFontFamily.data(),
+                         static_cast<std::int32_t>(kLabelFontFamily.size()));
+    SetCaption(layout.caption);
+    kelmora_label_colours(m_index, ResolvedColour(m_back), ResolvedColour(m_fore));
+}
+
+void WebLabel::SetCaption(std::string_view text) {
+    kelmora_label_caption(m_index, text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+void WebLabel::SetBackColor(ColourWord colour) {
+    m_back = colour;
+    kelmora_label_colours(m_index, ResolvedColour(m_back), ResolvedColour(m_fore));
+}
+
+void WebLabel::SetForeColor(ColourWord colour) {
+    m_fore = colour;
+    kelmora_label_colours(m_index, ResolvedColour(m_back), ResolvedColour(m_fore));
+}
+
+WebButton::WebButton(std::function<void()> onClick) : m_onClick(std::move(onClick)) {
+    kelmora_button_create(ToPixels(kStartButtonRect.left), ToPixels(kStartButtonRect.top),
+                          ToPixels(kStartButtonRect.width), ToPixels(kStartButtonRect.height),
+                          kStartButtonCaption.data(), static_cast<std::int32_t>(kStartButtonCaption.size()));
+}
+
+void WebButton::SetVisible(bool visible) { kelmora_button_visible(visible); }
+
+void WebDigit::Attach(ctlSport& control, std::int32_t order) {
+    m_control = &control;
+    m_order = order;
+    control.SetHost(this);
+}
+
+void WebDigit::Resize(double ratio) {
+    // The device pixels its rectangle covers on the surface, edges rounded as the fills' are.
+    const Rect rect = ScoreRowRect(static_cast<std::size_t>(m_order));
+    m_place =
+        ToDeviceRect(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                     static_cast<float>(rect.left + rect.width), static_cast<float>(rect.top + rect.height), ratio);
+    m_dirty = true;
+}
+
+void WebDigit::Paint(double ratio, std::vector<std::uint32_t>& pixels) {
+    m_dirty = false;
+    const std::int32_t width = m_place.right - m_place.left;
+    const std::int32_t height = m_place.bottom - m_place.top;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels.size() < count) pixels.resize(count);
+    PaintDigit(*m_control, ratio, width, height, std::span(pixels.data(), count));
+    kelmora_surface_picture(m_place.left, m_place.top, pixels.data(), width, height);
+}
+
+WebGameWindow::WebGameWindow()
+    : m_controls(WebControlKit{m_scheduler}, m_form), m_form(m_controls.Layer(*this, *this, m_random, *this)) {
+    // The page's client element takes the layout's size; its controls stand on it.
+    kelmora_client_size(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
+    for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
+        m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
+    const Rect row = ScoreRowBounds();
+    kelmora_score_create(ToPixels(row.left), ToPixels(row.top), ToPixels(row.width), ToPixels(row.height));
+    CreateSurface();
+    m_form.Form_Load();
+    m_form.Form_Paint();
+    PaintDigits();
+    kelmora_ready();
+}
+
+void WebGameWindow::CreateSurface() {
+    // Choice: the picture persists (the canvas keeps what was drawn), so the form's Paint
+    // handler runs only on a new surface: the first, and one at a new pixel ratio.
+    m_ratio = kelmora_device_pixel_ratio();
+    m_width = ToDevice(static_cast<float>(kClientWidthTwips), m_ratio);
+    m_height = ToDevice(static_cast<float>(kClientHeightTwips), m_ratio);
+    kelmora_surface_create(m_width, m_height, ResolvedColour(m_backColor));
+    DrawWalls();
+    for (WebDigit& digit : m_digits) digit.Resize(m_ratio);
+}
+
+void WebGameWindow::DrawWalls() {
+    // The walls lie outside the well, so no fill ever reaches them; a new background clears them.
+    for (const WallLine& line : kWallLines) {
+        const DeviceRect wall = WallDeviceRect(line, m_ratio);
+        kelmora_surface_fill(wall.left, wall.top, wall.right - wall.left, wall.bottom - wall.top,
+                             ResolvedColour(kWallColour));
+    }
+}
+
+// A fill of the game, to the canvas. Next: kelmora_surface_fill (page_calls.cpp), which
+// forwards to Kelmora.fill (page/page.js).
+void WebGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
+    const DeviceRect rect = ToDeviceRect(x1, y1, x2, y2, m_ratio);
+    const std::int32_t left = std::max(0, rect.left), right = std::min(m_width, rect.right);
+    const std::int32_t top = std::max(0, rect.top), bottom = std::min(m_height, rect.bottom);
+    if (left >= right || top >= bottom) return;
+    kelmora_surface_fill(left, top, right - left, bottom - top, ResolvedColour(colour));
+}
+
+void WebGameWindow::SetBackColor(ColourWord colour) {
+    m_backColor = colour;
+    kelmora_surface_fill(0, 0, m_width, m_height, ResolvedColour(colour));
+    DrawWalls();
+    // The new background covered the digits' pictures too.
+    for (WebDigit& digit : m_digits) digit.Repaint();
+}
+
+float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day()); }
+
+// The grey second on the page, all of it. The lock (game/locking.cpp) fills each full row
+// grey through Fill, straight onto the canvas, and lets pending events in once
+// (ProcessPendingEvents: the input queued until then, and the digits' pictures). Then it waits
+// here, on the scheduler's Sleep: the page's wake stays off and its input is held
+// (PageClock::SleepUntil in page_clock.cpp), so that nothing calls into the game while it
+// sleeps, and kelmora_sleep (Kelmora.sleep in page/page.js) unwinds the game's stack (Asyncify)
+// back to the browser, which paints the frame with the grey rows and runs its own events, the
+// page's queueing of keys among them (Kelmora.post queues only, while held). A new surface asked
+// for meanwhile ends the sleep early: the window makes it and runs Paint, which shows the grey
+// rows again, and sleeps the rest of the second. At the second's end the browser's timeout
+// rewinds the stack into this call; the game's "now" moves on by the second, the lock
+// goes on to remove the rows, and the handler that locked returns to Wake or DeliverInput, which
+// then deliver the input queued meanwhile; the scheduler arms the next wake.
+void WebGameWindow::WaitOneSecond() {
+    PaintDigits();
+    m_scheduler.Sleep(std::chrono::seconds(1));
+}
+
+void WebGameWindow::ProcessPendingEvents() {
+    Deliver(kelmora_input_count());
+    PaintDigits();
+}
+
+void WebGameWindow::Wake() {
+    // Every tick due since the last wake: the browser wakes a page at most every few ms.
+    m_scheduler.Wake(TickScheduler::Fires::AllDue);
+    DeliverInput();
+}
+
+// The page queued input (kelmora_deliver in page_calls.cpp). Next: Deliver, below.
+void WebGameWindow::DeliverInput() {
+    Deliver(kelmora_input_count());
+    PaintDigits();
+}
+
+void WebGameWindow::Deliver(std::int32_t count) {
+    // Only the input queued at the start: what these handlers cause waits for the next pass.
+    // Each is taken from the page's queue (kelmora_input_take: Kelmora.takeInput in page/page.js)
+    // and turned into the handler's call; a key's next step is Form_KeyDown or Form_KeyUp
+    // (game/events.cpp).
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto kind = static_cast<PageInput>(kelmora_input_take());
+        switch (kind) {
+            case PageInput::None: return;
+            case PageInput::KeyDown: {
+                const std::int32_t code = kelmora_input_key();
+                m_heldKeys.Press(code);
+                m_form.Form_KeyDown(code);
+                break;
+            }
+            case PageInput::KeyUp: {
+                const std::int32_t code = kelmora_input_key();
+                if (m_heldKeys.Release(code)) m_form.Form_KeyUp(code);
+                break;
+            }
+            case PageInput::StartClick: m_controls.cmdStart.Click(); break;
+            case PageInput::ReleaseKeys: ReleaseHeldKeys(); break;
+            case PageInput::PageHidden:
+                ReleaseHeldKeys();
+                PauseHiddenGame();
+                break;
+            case PageInput::NewSurface:
+                CreateSurface();
+                m_form.Form_Paint();
+                break;
+        }
+    }
+}
+
+void WebGameWindow::ReleaseHeldKeys() {
+    m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+}
+
+void WebGameWindow::PauseHiddenGame() {
+    // Choice: a hidden page pauses a running game, by the pause key's own key-down and key-up:
+    // hidden, the browser slows or stops the page's timers, so the game cannot go on at its
+    // speed. Shown again, it stays paused until the player presses the pause key
+    // (docs/decisions.md, 13). A paused game, or none, is left as it is.
+    if (!m_form.GameRunning || m_form.Paused) return;
+    m_form.Form_KeyDown(kKeyPause);
+    m_form.Form_KeyUp(kKeyPause);
+}
+
+void WebGameWindow::PaintDigits() {
+    bool painted = false;
+    for (WebDigit& digit : m_digits) {
+        if (!digit.Dirty()) continue;
+        digit.Paint(m_ratio, m_digitPixels);
+        painted = true;
+    }
+    if (!painted) return;
+    std::string text = m_controls.ScoreRowText();
+    if (text == m_scoreText) return;
+    m_scoreText = std::move(text);
+    kelmora_score_text(m_scoreText.data(), static_cast<std::int32_t>(m_scoreText.size()));
+}
+
+}  // namespace kelmora

@@ -1,0 +1,130 @@
+#pragma once
+// The game's window in a browser page: the surface canvas (the well, the preview, the walls and
+// the fifteen digits' pictures), the labels and the button of the page, the two timers on the
+// page's monotonic clock, and the page's queued input turned into calls of the form's handlers.
+// It decides no rule of the game.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/segment_digit/ctl_sport.h"
+#include "game/frmOnePlayer.h"
+#include "window_layer/layout.h"
+#include "window_layer/window_layer.h"
+#include "windows/shared/device_pixels.h"
+#include "windows/shared/held_keys.h"
+#include "windows/shared/std_random.h"
+#include "windows/shared/tick_scheduler.h"
+#include "windows/shared/window_controls.h"
+#include "windows/web/page_clock.h"
+
+namespace kelmora {
+
+class WebLabel final : public Label {
+public:
+    WebLabel(const LabelLayout& layout);
+    void SetCaption(std::string_view text) override;
+    void SetBackColor(ColourWord colour) override;
+    void SetForeColor(ColourWord colour) override;
+
+private:
+    std::int32_t m_index;
+    ColourWord m_back, m_fore;
+};
+
+class WebButton final : public Button {
+public:
+    explicit WebButton(std::function<void()> onClick);
+    void SetVisible(bool visible) override;
+    void Click() const { m_onClick(); }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// Makes the page's controls; the timers tick on the window's scheduler.
+struct WebControlKit {
+    using TimerControl = ScheduledTimer;
+    using ButtonControl = WebButton;
+    using LabelControl = WebLabel;
+
+    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
+        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
+    }
+    WebButton MakeButton(std::function<void()> onClick) const { return WebButton(std::move(onClick)); }
+    WebLabel MakeLabel(const LabelLayout& layout) const { return WebLabel(layout); }
+
+    TickScheduler& scheduler;
+};
+
+// One digit's picture on the surface: it repaints when the window flushes, once however often
+// the control changed meanwhile. One canvas for all costs the first frame less than a canvas each.
+class WebDigit final : public SportHost {
+public:
+    void Attach(ctlSport& control, std::int32_t order);
+    void PropertyChanged(std::string_view) override {}
+    void Repaint() override { m_dirty = true; }
+    void Paint(double ratio, std::vector<std::uint32_t>& pixels);
+    bool Dirty() const { return m_dirty; }
+    // Its device pixels on a surface at `ratio`, to be painted.
+    void Resize(double ratio);
+
+private:
+    ctlSport* m_control = nullptr;
+    std::int32_t m_order = 0;
+    DeviceRect m_place;  // on the surface
+    bool m_dirty = true;
+};
+
+// The window creates its controls, then the game on them, and raises the game's Load event.
+class WebGameWindow final : public Surface, public Clock, public EventPump {
+public:
+    WebGameWindow();
+    WebGameWindow(const WebGameWindow&) = delete;
+    WebGameWindow& operator=(const WebGameWindow&) = delete;
+
+    // The page's entries (page_calls.cpp): its timeout fell due; it queued input.
+    void Wake();
+    void DeliverInput();
+
+    void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
+    void SetBackColor(ColourWord colour) override;
+    float TimeOfDay() override;
+    void WaitOneSecond() override;
+    void ProcessPendingEvents() override;
+
+private:
+    void CreateSurface();
+    void DrawWalls();
+    void Deliver(std::int32_t count);
+    void ReleaseHeldKeys();
+    void PauseHiddenGame();
+    // Before the page regains control, or the lock's second.
+    void PaintDigits();
+
+    // Choice: a new surface asked for in the lock's second is made at once, so that the grey rows
+    // show on it, sharp, and the second sleeps on (docs/decisions.md, 1).
+    PageClock m_pageClock{[this] {
+        CreateSurface();
+        m_form.Form_Paint();
+        PaintDigits();
+    }};
+    TickScheduler m_scheduler{m_pageClock, &m_pageClock};
+    double m_ratio = 1;                      // device pixels per CSS pixel of the surface
+    std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels
+    ColourWord m_backColor = kWindowBackColor;
+    HeldKeys m_heldKeys;
+    std::vector<std::uint32_t> m_digitPixels;
+    std::string m_scoreText;  // as the page last named the score row
+
+    StdRandom m_random;
+    WindowControls<WebControlKit> m_controls;
+    std::array<WebDigit, kScoreRowLeftToRight.size()> m_digits;
+    frmOnePlayer m_form;
+};
+
+}  // namespace kelmora

@@ -35,10 +35,23 @@ void SegmentDigitWidget::PropertyChanged(std::string_view name) {
 
 void SegmentDigitWidget::Repaint() { update(); }
 
+void SegmentDigitWidget::SetDesignSize(QSize pixels) {
+    if (pixels == m_designSize) return;
+    m_designSize = pixels;
+    ResizeControl();
+}
+
 void SegmentDigitWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_control.UserControl_Resize(static_cast<float>(width()) * kTwipsPerPixel,
-                                 static_cast<float>(height()) * kTwipsPerPixel);
+    ResizeControl();
+}
+
+QSize SegmentDigitWidget::ControlSize() const { return m_designSize.isEmpty() ? size() : m_designSize; }
+
+void SegmentDigitWidget::ResizeControl() {
+    const QSize pixels = ControlSize();
+    m_control.UserControl_Resize(static_cast<float>(pixels.width()) * kTwipsPerPixel,
+                                 static_cast<float>(pixels.height()) * kTwipsPerPixel);
 }
 
 void SegmentDigitWidget::paintEvent(QPaintEvent*) {
@@ -50,7 +63,13 @@ void SegmentDigitWidget::paintEvent(QPaintEvent*) {
     // stroke covers the device pixels of the design pixels it covers at ratio 1. The ratio is
     // the one the painter draws at (the widget's may be ahead of it, see QtGameWindow).
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int width = std::max(1, static_cast<int>(std::lround(painter.deviceTransform().m11())));
+    // At another size than the control's the design pixels are drawn that much larger, and so
+    // are the lines.
+    const QSize pixels = ControlSize();
+    const qreal scaleX = static_cast<qreal>(width()) / pixels.width();
+    const qreal scaleY = static_cast<qreal>(height()) / pixels.height();
+    const int width = std::max(1, static_cast<int>(std::lround(painter.deviceTransform().m11() * scaleX)));
+    if (pixels != size()) painter.scale(scaleX, scaleY);
     auto centre = [](float twips) { return std::floor(twips / kTwipsPerPixel) + 0.5; };
     for (const SegmentLine& segment : m_control.Segments()) {
         if (!segment.Visible) continue;

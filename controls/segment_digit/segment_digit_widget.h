@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QColor>
+#include <QSize>
 #include <QWidget>
 
 #include "controls/segment_digit/ctl_sport.h"
@@ -32,14 +33,23 @@ public:
     // Called after each change of the number shown; set only while something reads the digit.
     void SetNumberWatcher(std::function<void()> watcher) { m_numberWatcher = std::move(watcher); }
 
+    // The control's own size in pixels, which the widget shows at whatever size it has: a host
+    // that scales its whole picture keeps the control at its design size. Until it is set, the
+    // control is the widget's size.
+    void SetDesignSize(QSize pixels);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize ControlSize() const;
+    void ResizeControl();
+
     ctlSport& m_control;
     QColor (*m_resolveColour)(ColourWord);
     std::function<void()> m_numberWatcher;
+    QSize m_designSize;  // empty: the widget's size
 };
 
 }  // namespace kelmora

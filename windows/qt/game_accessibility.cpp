@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "window_layer/layout.h"
 #include "windows/qt/qt_controls.h"
 #include "windows/qt/qt_game_window.h"
-#include "windows/shared/device_pixels.h"
 
 namespace kelmora {
 namespace {
@@ -66,12 +64,8 @@ public:
     explicit WellPart(QtGameWindow& window) : PaintedPart(window, QAccessible::Canvas, QStringLiteral("Well")) {}
 
 private:
-    QRect Area() const override {
-        return QRect(
-            QPoint(ToPixels(static_cast<std::int32_t>(kWellLeft)), ToPixels(static_cast<std::int32_t>(kWellTop))),
-            QPoint(ToPixels(static_cast<std::int32_t>(kWellRight)) - 1,
-                   ToPixels(static_cast<std::int32_t>(kWellBottom)) - 1));
-    }
+    // Where the window draws it now, at any size.
+    QRect Area() const override { return m_window.Place(kWellLeft, kWellTop, kWellRight, kWellBottom); }
 };
 
 // The fifteen digits of the score row as one element named "Score", whose text is what the
@@ -130,10 +124,7 @@ public:
 
 private:
     QString Shown() const { return QString::fromStdString(m_window.ScoreRowText()); }
-    QRect Area() const override {
-        const Rect row = ScoreRowBounds();
-        return QRect(ToPixels(row.left), ToPixels(row.top), ToPixels(row.width), ToPixels(row.height));
-    }
+    QRect Area() const override { return m_window.Place(ScoreRowBounds()); }
 
     static constexpr int kTellEveryMs = 100;
     QString m_shown;      // the text last told

@@ -3,7 +3,10 @@
 // the two timers and the surface image the well is drawn on. It turns Qt events into calls of
 // the form's handlers and decides no rule of the game.
 
+#include <QFont>
 #include <QImage>
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <array>
@@ -66,6 +69,15 @@ public:
     ScheduledTimer& DropTimer() { return m_controls.timDrop; }
     ScheduledTimer& WaitTimer() { return m_controls.timWait; }
 
+    // The contents are one picture, drawn at the largest scale that fits the window and centred
+    // on the back colour: the scale, and where a box of the design (twips) lies now in logical
+    // pixels of the window.
+    qreal ContentScale() const { return m_scale; }
+    QRect Place(double left, double top, double right, double bottom) const;
+    QRect Place(const Rect& rect) const {
+        return Place(rect.left, rect.top, rect.left + rect.width, rect.top + rect.height);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,9 +85,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void CreateSurface(qreal ratio);
+    void CreateSurface(qreal deviceRatio);
+    void FitContents();
+    void FitOnScreen();
     void PaintSurface(QPainter& painter, const QRect& dirty) const;  // dirty in device pixels
     void ReleaseHeldKeys();
 
@@ -85,7 +102,14 @@ private:
         QImage pixels;  // null while the whole place is the back colour
     };
     std::array<Picture, 2> m_pictures;  // the well and the preview box
-    qreal m_ratio = 1;                  // device pixels per logical pixel of the surface
+    qreal m_deviceRatio = 1;            // device pixels per logical pixel of the window
+    qreal m_ratio = 1;                  // device pixels per design pixel: m_deviceRatio x the scale
+    QPoint m_surfaceOrigin;             // the contents' top-left, in device pixels of the surface
+    qreal m_scale = 1;                  // design pixels to logical pixels, as the size gives it
+    QPoint m_origin;                    // the contents' top-left, in logical pixels
+    bool m_surfaceFitsSize = true;      // the surface is at the scale and origin of the window's size
+    QMargins m_frame;                   // the window manager's frame, as last seen
+    QFont m_buttonFont;                 // Start's font at scale 1
     ColourWord m_backColor = kWindowBackColor;
     bool m_surfaceIsNew = true;  // the form's Paint handler has not drawn on it yet
     bool m_inPaint = false;

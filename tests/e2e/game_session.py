@@ -33,12 +33,14 @@ def show_score(shot):
 class Session(Watch):
     """One X server with one running game, started in a harness."""
 
+    SCREEN = "1024x768x24"  # the X server's screen
+
     def __init__(self, harness, game, name):
         self.harness, self.game_path, self.name = harness, game, name
         self._start()
 
     def _start(self):
-        self.xvfb = self.harness.xvfb("1024x768x24")
+        self.xvfb = self.harness.xvfb(self.SCREEN)
         self.env = plain_environment(self.harness.runtime(), DISPLAY=self.xvfb.display, QT_QPA_PLATFORM="xcb")
         self.game = self.harness.start("game", [self.game_path], self.env)
 

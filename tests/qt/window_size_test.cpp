@@ -71,6 +71,7 @@ std::vector<QRgb> Samples(const QImage& surface, const Fit& fit) {
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 int Floor(double value) { return static_cast<int>(std::floor(value)); }
+int Ceil(double value) { return static_cast<int>(std::ceil(value)); }
 
 // The walls: the left one ends where design pixel 279 ends, the right one where 497 ends, the
 // floor where row 553 ends; each is round(scale) pixels wide, at least one, and white, with no
@@ -94,8 +95,8 @@ void ExpectTheWalls(const QImage& surface, const Fit& fit) {
 // A design rectangle (whole pixels at scale 1) where the window places it at a fit.
 QRect Placed(int left, int top, int width, int height, const Fit& fit) {
     return QRect(
-        QPoint(fit.left + Floor(left * fit.scale), fit.top + Floor(top * fit.scale)),
-        QPoint(fit.left + Floor((left + width) * fit.scale) - 1, fit.top + Floor((top + height) * fit.scale) - 1));
+        QPoint(fit.left + Round(left * fit.scale), fit.top + Round(top * fit.scale)),
+        QPoint(fit.left + Round((left + width) * fit.scale) - 1, fit.top + Round((top + height) * fit.scale) - 1));
 }
 
 QAccessibleInterface* ChildNamed(QWidget& window, const char* name) {
@@ -129,11 +130,12 @@ void ExpectThePartsInProportion(harness::QtGame& game, const Fit& fit) {
     while (y + bar < digit.height() && digit.pixel(column, y + bar) != kBlack) ++bar;
     EXPECT_EQ(bar, std::max(1, Round(fit.scale))) << "the units digit's top bar";
 
-    // The well: 280 to 496 pixels across at scale 1, 880 / 15 to 552 down.
+    // The well, 280 to 496 pixels across at scale 1 and 880 / 15 to 552 down: every pixel it
+    // touches.
     QAccessibleInterface* well = ChildNamed(window, "Well");
     ASSERT_NE(well, nullptr);
     const QRect box(QPoint(fit.left + Floor(280 * fit.scale), fit.top + Floor(880 / 15.0 * fit.scale)),
-                    QPoint(fit.left + Floor(496 * fit.scale) - 1, fit.top + Floor(552 * fit.scale) - 1));
+                    QPoint(fit.left + Ceil(496 * fit.scale) - 1, fit.top + Ceil(552 * fit.scale) - 1));
     EXPECT_EQ(well->rect(), QRect(window.mapToGlobal(box.topLeft()), box.size())) << "the Well's box";
 }
 

@@ -64,8 +64,8 @@ public:
     explicit WellPart(QtGameWindow& window) : PaintedPart(window, QAccessible::Canvas, QStringLiteral("Well")) {}
 
 private:
-    // Where the window draws it now, at any size.
-    QRect Area() const override { return m_window.Place(kWellLeft, kWellTop, kWellRight, kWellBottom); }
+    // Every pixel the window draws it on now, at any size.
+    QRect Area() const override { return m_window.PlaceCovering(kWellLeft, kWellTop, kWellRight, kWellBottom); }
 };
 
 // The fifteen digits of the score row as one element named "Score", whose text is what the

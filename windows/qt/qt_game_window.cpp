@@ -124,9 +124,16 @@ void QtGameWindow::CreateSurface(qreal deviceRatio) {
 }
 
 QRect QtGameWindow::Place(double left, double top, double right, double bottom) const {
-    // Down to a whole pixel, as ToPixels does at scale 1, where every control's edges are whole.
-    auto at = [this](double twips) { return static_cast<int>(std::floor(twips * m_scale / kTwipsPerPixel)); };
+    // Each edge to the nearest pixel, as the surface's fills are (windows/shared/device_pixels.h);
+    // at scale 1 every control's edges are whole pixels already.
+    auto at = [this](double twips) { return static_cast<int>(std::lround(twips * m_scale / kTwipsPerPixel)); };
     return QRect(m_origin + QPoint(at(left), at(top)), m_origin + QPoint(at(right) - 1, at(bottom) - 1));
+}
+
+QRect QtGameWindow::PlaceCovering(double left, double top, double right, double bottom) const {
+    auto down = [this](double twips) { return static_cast<int>(std::floor(twips * m_scale / kTwipsPerPixel)); };
+    auto up = [this](double twips) { return static_cast<int>(std::ceil(twips * m_scale / kTwipsPerPixel)); };
+    return QRect(m_origin + QPoint(down(left), down(top)), m_origin + QPoint(up(right) - 1, up(bottom) - 1));
 }
 
 void QtGameWindow::FitContents() {

@@ -77,6 +77,9 @@ public:
     QRect Place(const Rect& rect) const {
         return Place(rect.left, rect.top, rect.left + rect.width, rect.top + rect.height);
     }
+    // The whole pixels a box of the design touches, for a part whose edges need not be whole
+    // pixels (the well's top is 58.67 at scale 1).
+    QRect PlaceCovering(double left, double top, double right, double bottom) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,7 +5,9 @@ contents are drawn whole at the largest scale that fits, centred, the walls roun
 pixels wide where that scale puts them, the same cells in the well, the preview and a score in
 the score row; back at its design size it reads as before. Then, on a screen of 640 x 480, the
 window opens whole at the largest scale that fits, and a click on Start where it is drawn starts
-a game."""
+a game. Last, under a window manager (sway, the one tests/e2e/wayland_test.py runs), mid-game:
+tiled over the whole output (sway's maximised), made full screen by sway's own command, left
+again, and made full screen by F11 and left by F11."""
 
 import math
 import subprocess
@@ -16,6 +18,7 @@ from game_session import Session, run
 from pieces import falling_piece, show_changes
 from play import drop_in_place, new_piece
 from shot import Shot
+from wayland_test import APP_ID, TOOLS, WaylandSession
 
 
 def fit(width, height):
@@ -60,6 +63,26 @@ class SmallScreen(SizedSession):
     SCREEN = "640x480x24"
 
 
+class ManagedSession(WaylandSession):
+    """The game under sway: shots are the window's contents at the scale of the size sway gave it."""
+
+    def shot(self):
+        screen = self.import_window("sway's window")
+        rect = self.game_node()["rect"]
+        self.size = (rect["width"], rect["height"])
+        scale, left, top, width, height = fit(*self.size)
+        x0, y0 = rect["x"] + left, rect["y"] + top
+        rows = [screen.rgb[3 * ((y0 + y) * screen.width + x0):3 * ((y0 + y) * screen.width + x0 + width)]
+                for y in range(height)]
+        self.last = Shot(width, height, b"".join(rows), screen.when, scale)
+        return self.last
+
+    def state(self):
+        node = self.game_node()
+        return ("full screen" if node.get("fullscreen_mode") else "floating" if node["type"] == "floating_con"
+                else "tiled")
+
+
 def walls_drawn(shot):
     return all(shot.colours(wall_box(line, shot.ratio)) == {WHITE} for line in WALL_LINES.values())
 
@@ -78,8 +101,8 @@ def check_walls(s, shot):
         s.check(WHITE not in shot.colours(box), f"white beside a wall at {box}: a wall too wide", shot)
 
 
-def test(s):
-    # A game with a settled piece and the next one falling.
+def start_mid_game(s):
+    """A game with a settled piece and the next one falling: (stack, kind, preview)."""
     clicked = s.click_start()
     new_piece(s, {}, since=clicked)
     _, stack = drop_in_place(s, {})
@@ -87,22 +110,32 @@ def test(s):
     preview = shot.preview()
     s.check(preview in range(1, 8), f"the preview shows {preview}", shot)
     print(f"stack {sorted(stack)}, kind {kind} falling, preview {preview}")
+    return stack, kind, preview
 
+
+def check_same_game(s, what, shot, game):
+    """At the new size: the walls, the stack and the falling piece, the preview, a score."""
+    stack, kind, preview = game
+    check_walls(s, shot)
+    piece = falling_piece(shot, stack)
+    s.check(piece is not None and piece[0] == kind,
+            f"{what}: the well is not the stack and the kind-{kind} piece: {show_changes(stack)(shot)}", shot)
+    s.check(shot.preview() == preview, f"{what}: the preview shows {shot.preview()}, not {preview}", shot)
+    # Below scale 1 a segment's design pixel is less than a pixel, closer than the row's reader
+    # can tell segments apart; tests/qt reads the digits' lines there.
+    s.check(shot.ratio < 1 or shot.score() is not None, f"{what}: the score row reads {shot.score_row()!r}", shot)
+    print(f"{what}: scale {shot.ratio:.4f}, walls {max(1, math.floor(shot.ratio + 0.5))} px, score {shot.score()}")
+
+
+def test(s):
+    game = start_mid_game(s)
     for size in ((1584, 1132), (396, 283), (1000, 900), CLIENT_SIZE):
         s.resize(*size)
         scale = fit(*size)[0]
         shot, _ = s.wait_for(f"the window at {size} drawn at scale {scale:.4f}",
                              lambda sh: s.size == size and walls_drawn(sh), 3.0)
-        check_walls(s, shot)
-        piece = falling_piece(shot, stack)
-        s.check(piece is not None and piece[0] == kind,
-                f"at {size} the well is not the stack and the kind-{kind} piece: {show_changes(stack)(shot)}", shot)
-        s.check(shot.preview() == preview, f"at {size} the preview shows {shot.preview()}, not {preview}", shot)
-        # Below scale 1 a segment's design pixel is less than a pixel, closer than the row's reader
-        # can tell segments apart; tests/qt reads the digits' lines there.
-        s.check(scale < 1 or shot.score() is not None, f"at {size} the score row reads {shot.score_row()!r}", shot)
+        check_same_game(s, f"{size}", shot, game)
         s.check(s.margins <= {BLACK}, f"at {size} the window shows {sorted(s.margins)[:3]} beside its contents", shot)
-        print(f"{size}: scale {scale:.4f}, walls {max(1, math.floor(scale + 0.5))} px, score {shot.score()}")
 
     # A screen smaller than the window: it opens whole, at the largest scale that fits.
     small = SmallScreen(s.harness, s.game_path, s.name)
@@ -122,7 +155,26 @@ def test(s):
     shot = small.shot()
     small.check(shot.start_hidden(), "Start still shows in the game", shot)
     print(f"640 x 480: the window {width} x {height} at {x}, {y}, scale {scale:.4f}; Start clicked, a game runs")
+    small.harness.end(small.game)
+    small.xvfb.end()
+
+    # Under a window manager.
+    managed = ManagedSession(s.harness, s.game_path, s.name)
+    game = start_mid_game(managed)
+    output = (1700, 1200)
+    steps = (("tiled over the output", lambda: managed.swaymsg(f"[app_id={APP_ID}]", "floating", "disable"), "tiled"),
+             ("full screen by sway", lambda: managed.swaymsg(f"[app_id={APP_ID}]", "fullscreen", "enable"),
+              "full screen"),
+             ("out of full screen by sway", lambda: managed.swaymsg(f"[app_id={APP_ID}]", "fullscreen", "disable"),
+              "tiled"),
+             ("full screen by F11", lambda: managed.keys("F11"), "full screen"),
+             ("out of full screen by F11", lambda: managed.keys("F11"), "tiled"))
+    for what, act, state in steps:
+        act()
+        shot, _ = managed.wait_for(f"the window {what}", lambda sh: (
+            managed.state() == state and managed.size == output and walls_drawn(sh)), 3.0)
+        check_same_game(managed, what, shot, game)
 
 
 if __name__ == "__main__":
-    run(test, "e2e_window_size", SizedSession)
+    run(test, "e2e_window_size", SizedSession, TOOLS)

@@ -9,13 +9,13 @@
 
 #include "window_layer/colour_word.h"
 #include "window_layer/kelmora_version.h"
+#include "window_layer/line_pixels.h"
 
 namespace kelmora {
 
 inline constexpr std::string_view kWindowCaption = "Kelmora version " KELMORA_VERSION;
 inline constexpr std::int32_t kClientWidthTwips = 11880;
 inline constexpr std::int32_t kClientHeightTwips = 8490;
-inline constexpr std::int32_t kTwipsPerPixel = 15;
 inline constexpr ColourWord kWindowBackColor = 0x00000000;
 
 // The design's system colours.

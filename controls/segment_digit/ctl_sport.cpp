@@ -150,24 +150,13 @@ void ctlSport::UserControl_Resize(float widthTwips, float heightTwips) {
     if (m_host != nullptr) m_host->Repaint();
 }
 
-void ctlSport::UserControl_InitProperties() {
-    // No Refresh: a new instance keeps all nine segments lit until its Number or ForeColor is written.
-    m_number = kDefaultNumber;
-}
-
-void ctlSport::UserControl_ReadProperties(const PropertyBag& bag) {
+void ctlSport::UserControl_ReadProperties(const StoredProperties& stored) {
     // The colours are set directly, not through SetForeColor, and there is no Refresh: the
     // segments keep their design colour and visibility until a property is written.
-    m_number = bag.ReadSingle("Number", kDefaultNumber);
-    m_backColor = bag.ReadLong("BackColor", kDefaultBackColor);
-    m_foreColor = bag.ReadLong("ForeColor", kDefaultForeColor);
+    m_number = stored.Number;
+    m_backColor = stored.BackColor;
+    m_foreColor = stored.ForeColor;
     if (m_host != nullptr) m_host->Repaint();
-}
-
-void ctlSport::UserControl_WriteProperties(PropertyBag& bag) const {
-    bag.WriteSingle("Number", m_number, kDefaultNumber);
-    bag.WriteLong("BackColor", m_backColor, kDefaultBackColor);
-    bag.WriteLong("ForeColor", m_foreColor, kDefaultForeColor);
 }
 
 }  // namespace kelmora

@@ -11,7 +11,7 @@
 
 namespace kelmora {
 
-// Names in the order of the design table; the glyph table and the recolouring order refer to them.
+// Names in the order of the segment table; the glyph table and the recolouring order refer to them.
 enum class SegmentName : std::size_t {
     top,
     topright,

@@ -143,7 +143,7 @@ TEST(SegmentDigitWidget, BlankDigitIsAllBackground) {
 }
 
 TEST(SegmentDigitWidget, SegmentsPaintInTheirOwnColourNotTheStoredForeground) {
-    // As the game loads its digits: the stored foreground is read, the segments keep their design colour.
+    // As the game loads its digits: the stored foreground is read, the segments keep their own colour (white).
     ctlSport control;
     control.UserControl_ReadProperties({.Number = 100.0f, .ForeColor = 0x000000FF});
     SegmentDigitWidget widget(control, &ResolveColour, nullptr);

@@ -65,7 +65,7 @@ void ExpectSameSegments(const Segments& actual, const Segments& expected) {
     }
 }
 
-// A control as the host's layout loads it: all nine segments still lit in the design colour.
+// A control as the host's layout loads it: all nine segments still lit in their own colour (white).
 void Load(ctlSport& control, float number) { control.UserControl_ReadProperties({.Number = number}); }
 
 // Records every call with what the control showed at that moment, so tests can check order.
@@ -103,7 +103,7 @@ private:
 
 using Calls = std::vector<std::string>;
 
-// The design end points, copied from the design table independently of the control.
+// The segments' end points, typed here by hand, independently of the control's table.
 struct DesignPoints {
     double x1, y1, x2, y2;
 };
@@ -401,7 +401,7 @@ TEST(SegmentDigit, ReadPropertiesTakesStoredValuesOrDefaults) {
         EXPECT_EQ(control.Number(), static_cast<std::int32_t>(c.expectNumber));
         EXPECT_EQ(control.BackColor(), c.expectBack);
         EXPECT_EQ(control.ForeColor(), c.expectFore);
-        // The segments keep their design colour and stay lit until a property is written.
+        // The segments keep their own colour (white) and stay lit until a property is written.
         for (std::size_t i = 0; i < kSegmentCount; ++i) {
             SCOPED_TRACE(kNames[i]);
             EXPECT_EQ(control.Segments()[i].BorderColor, 0x80000009u);

@@ -1,5 +1,5 @@
 // The peer of the game's start-up time and memory: a bare Qt Widgets window of the game
-// window's size with one label and one button, built with the same compiler, flags and Qt.
+// window's size (resizable, as it is) with one label and one button, built with the same compiler, flags and Qt.
 // The button stands where the game's Start button stands, so both programs' first frames are
 // recognised at the same pixel.
 //
@@ -49,7 +49,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare window"));
-    window.setFixedSize(kelmora::ToPixels(kelmora::kClientWidthTwips), kelmora::ToPixels(kelmora::kClientHeightTwips));
+    // Resizable at the game window's size, as the game window is.
+    window.resize(kelmora::ToPixels(kelmora::kClientWidthTwips), kelmora::ToPixels(kelmora::kClientHeightTwips));
     std::vector<std::unique_ptr<QLabel>> labels;
     if (gameLabels) {
         labels = GameLabels(window);

@@ -26,8 +26,8 @@ void frmOnePlayer::FillPauseCover() {
 
 void frmOnePlayer::DrawSurface() {
     // Choice: a new surface (the first, or one at another pixel ratio) shows what the old one
-    // showed, where the design's repaint drew the well alone and lost the rest
-    // (docs/decisions.md, 1). DrawBoard draws the well and, in a pause, the cover over it.
+    // showed, not the well alone (docs/decisions.md, 1). DrawBoard draws the well and, in a
+    // pause, the cover over it.
     const bool bands = RowBandsShown;
     DrawBoard();
     // Bands show only in a lock's second, while the rows they mark are still full in Board.
@@ -50,9 +50,8 @@ void frmOnePlayer::DrawBoard() {
         }
     }
     RowBandsShown = false;
-    // Choice: a paused game never shows its well, where the design showed it until the pause
-    // ended (docs/decisions.md, 9). The lock and a repaint come here while the pause may hold, and
-    // so does a level-up, whose colours clear the whole window inside the lock, before its redraw.
+    // Choice: a paused game never shows its well (docs/decisions.md, 9). The lock and a repaint come here while the
+    // pause may hold, and so does a level-up, whose colours clear the whole window inside the lock, before its redraw.
     if (Paused) FillPauseCover();
 }
 

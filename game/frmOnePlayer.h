@@ -102,7 +102,7 @@ public:
     bool PreviewShown = false;
     bool RowBandsShown = false;
 
-    // The falling piece: cell i of the design is index i - 1 here.
+    // The falling piece: its cells 1..4 are indices 0..3 here.
     std::array<std::int32_t, 4> PieceX{};
     std::array<std::int32_t, 4> PieceY{};
     std::int32_t PieceKind = 0;

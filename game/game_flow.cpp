@@ -49,8 +49,8 @@ void frmOnePlayer::ChooseNextPiece() {
 }
 
 void frmOnePlayer::SpawnPiece() {
-    // Choice: a piece that cannot enter ends the game before anything changes, where the design
-    // wrote it over the settled cell, which its first move then erased (docs/decisions.md, 8). The lock's
+    // Choice: a piece that cannot enter ends the game before anything changes, and overwrites no
+    // settled cell (docs/decisions.md, 8). The lock's
     // test sees only row 25, columns 3..6; the spawn cells reach into rows 24 and 26. The preview
     // keeps the kind that found no room, and SpawnPending stays true, as after the lock's game over.
     const PieceCells& cells = SpawnCellsOf(NextKind);

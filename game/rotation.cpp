@@ -29,7 +29,7 @@ void frmOnePlayer::RotatePiece(std::int32_t direction) {
         default:  // kinds 3, 4 and 5
             if (a == +1 && Orientation == 5) Orientation = 1;
             if (a == -1 && Orientation == 0) Orientation = 4;
-            // The design maps any value but 2, 3 and 4 to the turn that reaches 1.
+            // Any value but 2, 3 and 4 takes the offsets of the turn that reaches 1.
             offsets = &FourWayOffsets(PieceKind, a, Orientation >= 2 && Orientation <= 4 ? Orientation : 1);
             break;
     }

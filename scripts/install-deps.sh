@@ -9,7 +9,7 @@ set -euo pipefail
 set=${1:-test}
 
 # The compiler and build tools, Qt with its X11 and Wayland platform plugins, the font whose
-# metrics the design's Arial has, and a sans-serif face for the Start button's default font
+# metrics the layout's Arial has, and a sans-serif face for the Start button's default font
 # (with the Liberation fonts alone, fontconfig answers sans-serif with Liberation Mono).
 play=(
   cmake ninja-build g++ make

@@ -9,7 +9,7 @@ namespace kelmora {
 using ColourWord = std::uint32_t;
 
 // The one place where system colours are resolved, for every window: each becomes the standard
-// appearance the design uses, and any other system colour black. The result is a plain
+// appearance (docs/rules.md names the ones the game uses), and any other system colour black. The result is a plain
 // 0x00BBGGRR word.
 constexpr ColourWord ResolvedColour(ColourWord word) {
     constexpr ColourWord kSystemColourFlag = 0x80000000u;

@@ -9,16 +9,16 @@
 
 #include "window_layer/colour_word.h"
 #include "window_layer/kelmora_version.h"
+#include "window_layer/line_pixels.h"
 
 namespace kelmora {
 
 inline constexpr std::string_view kWindowCaption = "Kelmora version " KELMORA_VERSION;
 inline constexpr std::int32_t kClientWidthTwips = 11880;
 inline constexpr std::int32_t kClientHeightTwips = 8490;
-inline constexpr std::int32_t kTwipsPerPixel = 15;
 inline constexpr ColourWord kWindowBackColor = 0x00000000;
 
-// The design's system colours.
+// The system colours the layout uses.
 inline constexpr ColourWord kSysWindowText = 0x80000008;       // black
 inline constexpr ColourWord kSysActiveTitleText = 0x80000009;  // white
 inline constexpr ColourWord kSysHighlightText = 0x8000000E;    // white
@@ -42,7 +42,7 @@ enum class LabelId : std::size_t {
     lblScoring2,
     lblScoring3,
 };
-// The design's indexed group lblScoring(0..3).
+// The indexed group of labels lblScoring(0..3).
 constexpr LabelId lblScoring(std::size_t index) {
     return static_cast<LabelId>(static_cast<std::size_t>(LabelId::lblScoring0) + index);
 }
@@ -66,7 +66,7 @@ static_assert(kLabelFontPixels == 27);
 
 // Every label of the window. Every window makes its labels from this table, so a new label
 // is a row here (and its id above) and the code that writes it.
-// One row per label, as the design lists them.
+// One row per label (docs/rules.md, the window).
 // clang-format off
 inline constexpr auto kLabels = std::to_array<LabelLayout>({
     {LabelId::lblLineLabel, "lblLineLabel", {120, 2880, 1215, 495}, "Lines", kSysButtonText, kSysHighlightText, Align::Left},

@@ -10,7 +10,7 @@ namespace {
 
 using enum SegmentName;
 
-inline constexpr double kDesignSize = 1320.0;  // the design box, in twips, both ways
+inline constexpr double kDesignSize = 1320.0;  // the box the end points are drawn in, in twips, both ways
 inline constexpr ColourWord kDesignSegmentColour = 0x80000009;
 inline constexpr ColourWord kDesignBackColour = 0x80000008;
 inline constexpr ColourWord kDesignForeColour = 0x8000000E;
@@ -18,7 +18,8 @@ inline constexpr ColourWord kDesignForeColour = 0x8000000E;
 struct DesignLine {
     double x1, y1, x2, y2;
 };
-// End points in the design box, in SegmentName order. Every upright stroke leans 240 left per 600 down.
+// End points in the control's own 1320-twip drawing box, in SegmentName order. Every upright stroke leans 240 left per
+// 600 down.
 inline constexpr std::array<DesignLine, kSegmentCount> kDesignLines{{
     {1260, 60, 540, 60},     // top
     {1260, 60, 1020, 660},   // topright
@@ -150,24 +151,13 @@ void ctlSport::UserControl_Resize(float widthTwips, float heightTwips) {
     if (m_host != nullptr) m_host->Repaint();
 }
 
-void ctlSport::UserControl_InitProperties() {
-    // No Refresh: a new instance keeps all nine segments lit until its Number or ForeColor is written.
-    m_number = kDefaultNumber;
-}
-
-void ctlSport::UserControl_ReadProperties(const PropertyBag& bag) {
+void ctlSport::UserControl_ReadProperties(const StoredProperties& stored) {
     // The colours are set directly, not through SetForeColor, and there is no Refresh: the
-    // segments keep their design colour and visibility until a property is written.
-    m_number = bag.ReadSingle("Number", kDefaultNumber);
-    m_backColor = bag.ReadLong("BackColor", kDefaultBackColor);
-    m_foreColor = bag.ReadLong("ForeColor", kDefaultForeColor);
+    // segments keep their own colour (white) and visibility until a property is written.
+    m_number = stored.Number;
+    m_backColor = stored.BackColor;
+    m_foreColor = stored.ForeColor;
     if (m_host != nullptr) m_host->Repaint();
-}
-
-void ctlSport::UserControl_WriteProperties(PropertyBag& bag) const {
-    bag.WriteSingle("Number", m_number, kDefaultNumber);
-    bag.WriteLong("BackColor", m_backColor, kDefaultBackColor);
-    bag.WriteLong("ForeColor", m_foreColor, kDefaultForeColor);
 }
 
 }  // namespace kelmora

@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "controls/segment_digit/property_bag.h"
 #include "window_layer/colour_word.h"
 
 namespace kelmora {
 
-// Names in the order of the design table; the glyph table and the recolouring order refer to them.
+// Names in the order of the segment table; the glyph table and the recolouring order refer to them.
 enum class SegmentName : std::size_t {
     top,
     topright,
@@ -46,10 +45,17 @@ protected:
 
 class ctlSport {
 public:
-    // Defaults of the stored properties; a value equal to its default is not stored.
+    // Defaults of the stored properties.
     static constexpr float kDefaultNumber = -1.0f;
     static constexpr ColourWord kDefaultBackColor = 0x00000000;
     static constexpr ColourWord kDefaultForeColor = 0x0000FFFF;
+
+    // What a window's layout stores for one instance; what it leaves out reads as the default.
+    struct StoredProperties {
+        float Number = kDefaultNumber;
+        ColourWord BackColor = kDefaultBackColor;
+        ColourWord ForeColor = kDefaultForeColor;
+    };
 
     ctlSport();
 
@@ -65,9 +71,7 @@ public:
 
     // Events of the control itself.
     void UserControl_Resize(float widthTwips, float heightTwips);
-    void UserControl_InitProperties();
-    void UserControl_ReadProperties(const PropertyBag& bag);
-    void UserControl_WriteProperties(PropertyBag& bag) const;
+    void UserControl_ReadProperties(const StoredProperties& stored);
 
     const std::array<SegmentLine, kSegmentCount>& Segments() const { return m_segments; }
     const SegmentLine& Segment(SegmentName name) const { return m_segments[static_cast<std::size_t>(name)]; }

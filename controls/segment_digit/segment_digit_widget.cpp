@@ -3,16 +3,10 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
-#include <algorithm>
-#include <cmath>
+
+#include "window_layer/line_pixels.h"
 
 namespace kelmora {
-namespace {
-
-// The window maps twips to logical pixels at this ratio and leaves the rest to Qt's scaling.
-constexpr float kTwipsPerPixel = 15.0f;
-
-}  // namespace
 
 SegmentDigitWidget::SegmentDigitWidget(ctlSport& control, QColor (*resolveColour)(ColourWord), QWidget* parent)
     : QWidget(parent), m_control(control), m_resolveColour(resolveColour) {
@@ -49,34 +43,32 @@ void SegmentDigitWidget::resizeEvent(QResizeEvent* event) {
 QSize SegmentDigitWidget::ControlSize() const { return m_designSize.isEmpty() ? size() : m_designSize; }
 
 void SegmentDigitWidget::ResizeControl() {
+    // The window maps twips to logical pixels and leaves the rest to Qt's scaling.
     const QSize pixels = ControlSize();
-    m_control.UserControl_Resize(static_cast<float>(pixels.width()) * kTwipsPerPixel,
-                                 static_cast<float>(pixels.height()) * kTwipsPerPixel);
+    m_control.UserControl_Resize(static_cast<float>(pixels.width() * kTwipsPerPixel),
+                                 static_cast<float>(pixels.height() * kTwipsPerPixel));
 }
 
 void SegmentDigitWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), m_resolveColour(m_control.BackColor()));
-    // Choice: a segment is an aliased line, the crisp look of the design, one design pixel wide:
-    // round(ratio) device pixels, at least one, so the digits keep their weight on any screen.
-    // Its ends lie at the centres of the design pixels that hold them, so at every ratio the
-    // stroke covers the device pixels of the design pixels it covers at ratio 1. The ratio is
-    // the one the painter draws at (the widget's may be ahead of it, see QtGameWindow).
+    // Choice: a segment is an aliased line, crisp, placed by the one line rule of every window.
+    // The ratio is the one the painter draws at (the widget's may be ahead of it, see QtGameWindow).
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // At another size than the control's the design pixels are drawn that much larger, and so
+    // At another size than the control's, its layout pixels are drawn that much larger, and so
     // are the lines.
     const QSize pixels = ControlSize();
-    const qreal scaleX = static_cast<qreal>(width()) / pixels.width();
+    const qreal scaleX = static_cast<qreal>(this->width()) / pixels.width();
     const qreal scaleY = static_cast<qreal>(height()) / pixels.height();
-    const int width = std::max(1, static_cast<int>(std::lround(painter.deviceTransform().m11() * scaleX)));
+    const int width = LineWidth(painter.deviceTransform().m11() * scaleX);
     if (pixels != size()) painter.scale(scaleX, scaleY);
-    auto centre = [](float twips) { return std::floor(twips / kTwipsPerPixel) + 0.5; };
     for (const SegmentLine& segment : m_control.Segments()) {
         if (!segment.Visible) continue;
         QPen pen(m_resolveColour(segment.BorderColor), width, Qt::SolidLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        painter.drawLine(QLineF(centre(segment.X1), centre(segment.Y1), centre(segment.X2), centre(segment.Y2)));
+        painter.drawLine(
+            QLineF(LinePoint(segment.X1), LinePoint(segment.Y1), LinePoint(segment.X2), LinePoint(segment.Y2)));
     }
 }
 

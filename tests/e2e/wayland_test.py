@@ -41,7 +41,7 @@ for_window [app_id="{APP_ID}"] floating enable
 """
 TOOLS = {**X_TOOLS, "sway": "sway", "swaymsg": "sway", "setpriv": "util-linux"}
 
-# Where the horizontal bars of each digit are measured, in the digit's 1320-unit design box:
+# Where the horizontal bars of each digit are measured, in the digit's 1320-unit drawing box:
 # (x, y) on the top, centre and bottom bars, each 180 units away from every slanted segment.
 BAR_POINTS = {"top": (720, 60), "center": (480, 660), "bottom": (600, 1260)}
 

@@ -1,5 +1,5 @@
-// The speed of every level, the reward of every clear and the colour of every kind, against the
-// values of the design.
+// The speed of every level, the reward of every clear and the colour of every kind, against
+// values typed here from docs/rules.md.
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 """Twips to device pixels, the one rule both windows follow (the desktop window and the page,
-at any device pixel ratio), typed here from the design: an edge of t twips falls on device pixel
+at any device pixel ratio), typed here from docs/decisions.md, 11: an edge of t twips falls on device pixel
 round(t * ratio / 15), rounded half away from zero; a fill covers the half-open range between
 its rounded edges, so neighbouring cells tile with no gap; a line is round(ratio) device pixels
-wide, at least one, and ends where its design pixel ends, never inside the well.
+wide, at least one, and ends where its layout pixel ends, never inside the well.
 
 Every rectangle here is half-open device pixels (left, top, right, bottom)."""
 
@@ -23,7 +23,7 @@ def css(twips):
 
 
 def line_width(ratio):
-    """The width of every line of the design in device pixels."""
+    """The width of every line of the layout (the walls, the segments) in device pixels."""
     return max(1, math.floor(ratio + 0.5))
 
 
@@ -40,7 +40,7 @@ def rect_box(rect, ratio):
 
 
 def wall_box(line, ratio):
-    """A wall (x1, y1, x2, y2) of game_design.WALL_LINES, ending where its design pixel ends."""
+    """A wall (x1, y1, x2, y2) of game_design.WALL_LINES, ending where its layout pixel ends."""
     x1, y1, x2, y2 = line
     width = line_width(ratio)
     right, bottom = device(x2 + TWIPS_PER_PIXEL, ratio), device(y2 + TWIPS_PER_PIXEL, ratio)

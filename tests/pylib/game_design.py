@@ -1,5 +1,5 @@
 """What every window of the game shows, the desktop window and the web page alike, typed here from
-the design and never read from the game's own files: a game that drew a wrong table would
+the game's rules (docs/rules.md) and never read from the game's own files: a game that drew a wrong table would
 otherwise pass against itself. Cells are (column, row), rows counted from the floor.
 
 Positions are twips (1/1440 inch) from the client area's top-left, 15 to a logical (CSS) pixel;
@@ -99,7 +99,7 @@ CLIENT_SIZE = (792, 566)  # logical pixels
 # The well: 9 columns of 360 twips from x 4200, 26 rows over 7400 twips up from y 8280.
 WELL_TWIPS = (4200, 880, 7440, 8280)
 COLUMNS, ROWS = 9, 26
-# The walls, as the design draws them: one design pixel wide, ending on the well's side.
+# The walls, as the layout draws them: one layout pixel wide, ending on the well's side.
 WALL_LINES = {"left wall": (4185, 1080, 4185, 8295), "right wall": (7455, 1080, 7455, 8295),
               "floor": (4185, 8295, 7455, 8295)}
 

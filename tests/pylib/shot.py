@@ -1,7 +1,7 @@
 """A screenshot of the game in device pixels at any device pixel ratio, the desktop window's
 (an X window's PPM) or the page's (a PNG), and what a player reads from it: the well's cells,
 the grey rows, the preview, the labels, the Start button and the score row. Both windows put
-the design on the same device pixels (device_pixels.py), so one reader serves both."""
+the layout on the same device pixels (device_pixels.py), so one reader serves both."""
 
 import struct
 import zlib

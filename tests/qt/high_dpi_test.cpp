@@ -29,10 +29,10 @@ qreal RequestedRatio() {
     return ok ? ratio : 1.0;
 }
 
-// A line of the design at this ratio: round(r) device pixels, at least one.
+// A line of the layout at this ratio: round(r) device pixels, at least one.
 int LineWidth(qreal ratio) { return std::max(1, static_cast<int>(std::lround(ratio))); }
 
-// The device pixel that holds the centre of a design pixel: at ratio 2 the second of its two.
+// The device pixel that holds the centre of a layout pixel: at ratio 2 the second of its two.
 int Centre(int designPixel, qreal ratio) { return static_cast<int>(std::floor((designPixel + 0.5) * ratio)); }
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
@@ -54,9 +54,9 @@ struct Scene : harness::QtGame {
     }
 };
 
-// Rectangles that hold text (the labels and the Start button), in design pixels: the font and
+// Rectangles that hold text (the labels and the Start button), in layout pixels: the font and
 // the style draw them at their own sizes (the button's shadow reaches a pixel beyond it), so
-// those, with a margin of one design pixel, are left out of the comparison.
+// those, with a margin of one layout pixel, are left out of the comparison.
 constexpr QRect kTextAreas[] = {
     {8, 192, 81, 33},    {104, 192, 161, 33}, {8, 296, 81, 33},    {104, 296, 161, 33}, {8, 360, 241, 33},
     {520, 112, 257, 89}, {520, 208, 257, 89}, {520, 304, 257, 89}, {520, 400, 257, 89}, {16, 512, 81, 33},
@@ -96,8 +96,8 @@ TEST(HighDpi, TheWallsAreOneDesignPixelWide) {
     const qreal r = scene.window.devicePixelRatioF();
     const int w = LineWidth(r);
     const QImage screen = scene.Screen();
-    // Across the well at design row 300 (a row of cells 12 and 13): outside black, the left wall,
-    // the cells straight after it, the last cell, one black design pixel, the right wall, black.
+    // Across the well at layout row 300 (a row of cells 12 and 13): outside black, the left wall,
+    // the cells straight after it, the last cell, one black layout pixel, the right wall, black.
     const int y = Centre(300, r);
     const std::vector<Stretch> across =
         Stretches(screen, QPoint(Centre(270, r), y), QPoint(1, 0), Centre(505, r) - Centre(270, r));
@@ -111,9 +111,9 @@ TEST(HighDpi, TheWallsAreOneDesignPixelWide) {
     EXPECT_EQ(rightWall.length, w) << "right wall";
     EXPECT_EQ(across[across.size() - 3].colour, kBlack);
     EXPECT_EQ(across.back().colour, kBlack);
-    // The cells end where design pixel 496 begins, and the gap before the wall is that one pixel.
+    // The cells end where layout pixel 496 begins, and the gap before the wall is that one pixel.
     EXPECT_EQ(Centre(270, r) + across[across.size() - 3].from, static_cast<int>(std::lround(496 * r)));
-    // Down column 5 of the well: the cells, one black design pixel, the floor, black.
+    // Down column 5 of the well: the cells, one black layout pixel, the floor, black.
     const int x = Centre(390, r);
     const std::vector<Stretch> down =
         Stretches(screen, QPoint(x, Centre(540, r)), QPoint(0, 1), Centre(562, r) - Centre(540, r));
@@ -123,15 +123,15 @@ TEST(HighDpi, TheWallsAreOneDesignPixelWide) {
     EXPECT_EQ(floor.length, w) << "floor";
     EXPECT_EQ(down[down.size() - 3].colour, kBlack);
     EXPECT_EQ(down.back().colour, kBlack);
-    // The walls stand from design row 72 to the floor.
+    // The walls stand from layout row 72 to the floor.
     EXPECT_EQ(screen.pixel(Centre(279, r), Centre(71, r)), kBlack);
     EXPECT_EQ(screen.pixel(Centre(279, r), Centre(72, r)), kWhite);
     EXPECT_EQ(screen.pixel(Centre(497, r), Centre(553, r)), kWhite);
 }
 
-// Where the horizontal segments of a digit cross the middle of its top bar, in design pixels of
-// the 49-pixel digit: the top bar (design y 60 of 1320), the centre bar (660), the bottom bar
-// (1260), read down the column at design x 660 of 1320, where no slanted segment passes.
+// Where the horizontal segments of a digit cross the middle of its top bar, in layout pixels of
+// the 49-pixel digit: the top bar (layout y 60 of 1320), the centre bar (660), the bottom bar
+// (1260), read down the column at layout x 660 of 1320, where no slanted segment passes.
 TEST(HighDpi, TheSegmentOutlinesAreOneDesignPixelWide) {
     Scene scene;
     const qreal r = scene.window.devicePixelRatioF();
@@ -141,7 +141,7 @@ TEST(HighDpi, TheSegmentOutlinesAreOneDesignPixelWide) {
     for (int place : {4, 5, 6, 8, 14}) {  // digits that show an 8
         SCOPED_TRACE(place);
         const int left = 32 + 48 * place;
-        // Column at design x 600 of the digit's 1320: between the slanted segments at every bar.
+        // Column at layout x 600 of the digit's 1320: between the slanted segments at every bar.
         const int x = static_cast<int>(std::floor((left + 600 * scale + 0.5) * r));
         const std::vector<Stretch> down = Stretches(screen, QPoint(x, static_cast<int>(std::floor(8 * r))),
                                                     QPoint(0, 1), static_cast<int>(std::floor(49 * r)));
@@ -184,10 +184,10 @@ QImage SceneAtRatioOne(const QString& folder) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-// Every device pixel has the colour that the design pixel under it has at ratio 1, or, at the
-// edge of a fill or a line, the colour of a design pixel under a point one device pixel away:
+// Every device pixel has the colour that the layout pixel under it has at ratio 1, or, at the
+// edge of a fill or a line, the colour of a layout pixel under a point one device pixel away:
 // fills end at the device pixel nearest their edge in twips, so an edge may fall inside a
-// design pixel, and slanted segment strokes are smoother than at ratio 1.
+// layout pixel, and slanted segment strokes are smoother than at ratio 1.
 TEST(HighDpi, TheWindowIsTheWindowAtRatioOneScaledWithinOneDevicePixel) {
     Scene scene;
     const qreal r = scene.window.devicePixelRatioF();

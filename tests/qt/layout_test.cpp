@@ -49,7 +49,7 @@ TEST(Layout, EveryLabelAsDesigned) {
         EXPECT_EQ(label.geometry(), rect);
         EXPECT_EQ(label.text().toStdString(), design.caption);
         EXPECT_EQ(label.alignment(), Qt::AlignTop | (design.rightAligned ? Qt::AlignRight : Qt::AlignLeft));
-        // Every system colour of the labels' design resolves to the standard black or white.
+        // Every system colour the labels' layout names resolves to the standard black or white.
         EXPECT_EQ(label.palette().color(QPalette::Window).rgb(), kBlack);
         EXPECT_EQ(label.palette().color(QPalette::WindowText).rgb(), kWhite);
         // Opaque, and the text in the foreground where there is text.

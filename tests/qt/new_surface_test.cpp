@@ -34,7 +34,7 @@ constexpr QRgb kGrey = qRgb(128, 128, 128);
 constexpr QRgb kGreen = qRgb(0, 255, 0);     // kind 7
 constexpr QRgb kYellow = qRgb(255, 255, 0);  // kind 2
 
-// A point of the design in twips, and the device pixel that holds it at a ratio.
+// A point of the layout in twips, and the device pixel that holds it at a ratio.
 struct Twips {
     double x, y;
 };

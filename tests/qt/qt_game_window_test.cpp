@@ -98,7 +98,7 @@ TEST(QtWindow, TheUnitsDigitLightsOnlyTheSegmentsOfItsGlyph) {
                     return true;
         return false;
     };
-    const double scale = 735.0 / 1320.0 / 15.0;       // design twips to pixels
+    const double scale = 735.0 / 1320.0 / 15.0;       // layout twips to pixels
     EXPECT_TRUE(litNear(900 * scale, 60 * scale));    // top
     EXPECT_TRUE(litNear(180 * scale, 960 * scale));   // botleft
     EXPECT_FALSE(litNear(660 * scale, 660 * scale));  // center, unlit in a 0

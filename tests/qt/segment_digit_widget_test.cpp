@@ -10,12 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "controls/segment_digit/ctl_sport.h"
-#include "controls/segment_digit/property_bag.h"
 
 namespace {
 
 using kelmora::ctlSport;
-using kelmora::PropertyBag;
 using kelmora::SegmentDigitWidget;
 
 // The two system colours the tests use resolve as in the standard scheme; anything else is a
@@ -145,12 +143,9 @@ TEST(SegmentDigitWidget, BlankDigitIsAllBackground) {
 }
 
 TEST(SegmentDigitWidget, SegmentsPaintInTheirOwnColourNotTheStoredForeground) {
-    // As the game loads its digits: the stored foreground is read, the segments keep their design colour.
-    PropertyBag bag;
-    bag.WriteSingle("Number", 100.0f, -1.0f);
-    bag.WriteLong("ForeColor", 0x000000FF, 0x0000FFFF);
+    // As the game loads its digits: the stored foreground is read, the segments keep their own colour (white).
     ctlSport control;
-    control.UserControl_ReadProperties(bag);
+    control.UserControl_ReadProperties({.Number = 100.0f, .ForeColor = 0x000000FF});
     SegmentDigitWidget widget(control, &ResolveColour, nullptr);
     widget.resize(kSidePixels, kSidePixels);
     const QImage image = Render(widget);

@@ -12,13 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/segment_digit/property_bag.h"
-
 namespace {
 
 using kelmora::ctlSport;
 using kelmora::kSegmentCount;
-using kelmora::PropertyBag;
 using kelmora::SegmentLine;
 using kelmora::SegmentName;
 using enum kelmora::SegmentName;
@@ -68,12 +65,8 @@ void ExpectSameSegments(const Segments& actual, const Segments& expected) {
     }
 }
 
-// A control as the host's layout loads it: all nine segments still lit in the design colour.
-void Load(ctlSport& control, float number) {
-    PropertyBag bag;
-    bag.WriteSingle("Number", number, -1.0f);
-    control.UserControl_ReadProperties(bag);
-}
+// A control as the host's layout loads it: all nine segments still lit in their own colour (white).
+void Load(ctlSport& control, float number) { control.UserControl_ReadProperties({.Number = number}); }
 
 // Records every call with what the control showed at that moment, so tests can check order.
 class RecordingHost : public kelmora::SportHost {
@@ -110,7 +103,7 @@ private:
 
 using Calls = std::vector<std::string>;
 
-// The design end points, copied from the design table independently of the control.
+// The segments' end points, typed here by hand, independently of the control's table.
 struct DesignPoints {
     double x1, y1, x2, y2;
 };
@@ -222,28 +215,12 @@ TEST(SegmentDigit, WritingANumberActsOnlyOnAChangeInDoublePrecision) {
     for (const WriteCase& c : kWriteCases) {
         SCOPED_TRACE(c.name);
         ctlSport control;
-        if (c.created) {
-            control.UserControl_InitProperties();
-        } else {
-            Load(control, c.stored);
-        }
+        if (!c.created) Load(control, c.stored);
         RecordingHost host(control);
         control.SetNumber(c.written);
         EXPECT_EQ(host.What(), (c.changes ? Calls{"changed Number", "repaint"} : Calls{}));
         EXPECT_EQ(Names(VisibleSet(control)), Names(c.shown));
     }
-}
-
-TEST(SegmentDigit, NewInstanceHoldsBlankWithoutRefresh) {
-    ctlSport control;
-    control.SetForeColor(0x00000000);
-    control.SetNumber(8);
-    RecordingHost host(control);
-    control.UserControl_InitProperties();
-    EXPECT_EQ(control.Number(), -1);
-    EXPECT_EQ(Names(VisibleSet(control)), Names(Shown({top, topleft, topright, center, botleft, botright, bottom})));
-    EXPECT_EQ(control.ForeColor(), 0x00000000u);
-    EXPECT_EQ(host.What(), Calls{});
 }
 
 struct ReadCase {
@@ -414,17 +391,17 @@ TEST(SegmentDigit, ReadPropertiesTakesStoredValuesOrDefaults) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        PropertyBag bag;
-        if (c.number) bag.WriteSingle("Number", 100.0f, -1.0f);
-        if (c.back) bag.WriteLong("BackColor", 0x00336699, 0);
-        if (c.fore) bag.WriteLong("ForeColor", 0x8000000E, 0x0000FFFF);
+        ctlSport::StoredProperties stored;
+        if (c.number) stored.Number = 100.0f;
+        if (c.back) stored.BackColor = 0x00336699;
+        if (c.fore) stored.ForeColor = 0x8000000E;
         ctlSport control;
         RecordingHost host(control);
-        control.UserControl_ReadProperties(bag);
+        control.UserControl_ReadProperties(stored);
         EXPECT_EQ(control.Number(), static_cast<std::int32_t>(c.expectNumber));
         EXPECT_EQ(control.BackColor(), c.expectBack);
         EXPECT_EQ(control.ForeColor(), c.expectFore);
-        // The segments keep their design colour and stay lit until a property is written.
+        // The segments keep their own colour (white) and stay lit until a property is written.
         for (std::size_t i = 0; i < kSegmentCount; ++i) {
             SCOPED_TRACE(kNames[i]);
             EXPECT_EQ(control.Segments()[i].BorderColor, 0x80000009u);
@@ -434,90 +411,13 @@ TEST(SegmentDigit, ReadPropertiesTakesStoredValuesOrDefaults) {
     }
 }
 
-TEST(SegmentDigit, PropertiesSurviveAWriteAndARead) {
-    struct Case {
-        const char* name;
-        float number;
-        std::uint32_t back, fore;
-        std::size_t stored;
-    };
-    const Case kCases[] = {
-        {"all defaults store nothing", -1.0f, 0x00000000, 0x0000FFFF, 0},
-        {"the game's instances", 100.0f, 0x00000000, 0x8000000E, 2},
-        {"a fraction and both colours", 2.5f, 0x00336699, 0x80000012, 3},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        PropertyBag loaded;
-        loaded.WriteSingle("Number", c.number, -1.0f);
-        loaded.WriteLong("BackColor", c.back, 0);
-        loaded.WriteLong("ForeColor", c.fore, 0x0000FFFF);
-        ctlSport original;
-        original.UserControl_ReadProperties(loaded);
-
-        PropertyBag saved;
-        original.UserControl_WriteProperties(saved);
-        EXPECT_EQ(saved.size(), c.stored);
-        EXPECT_EQ(saved.ReadSingle("Number", -1.0f), c.number);
-
-        ctlSport copy;
-        copy.UserControl_ReadProperties(saved);
-        EXPECT_EQ(copy.Number(), original.Number());
-        EXPECT_EQ(copy.BackColor(), c.back);
-        EXPECT_EQ(copy.ForeColor(), c.fore);
-    }
-}
-
-TEST(SegmentDigit, WritePropertiesOmitsEachDefault) {
-    ctlSport control;
-    control.UserControl_InitProperties();
-    control.SetBackColor(0x00000000);
-    control.SetForeColor(0x0000FFFF);
-    PropertyBag bag;
-    control.UserControl_WriteProperties(bag);
-    EXPECT_EQ(bag.size(), 0u);
-
-    control.SetNumber(0);
-    control.UserControl_WriteProperties(bag);
-    EXPECT_TRUE(bag.Has("Number"));
-    EXPECT_FALSE(bag.Has("BackColor"));
-    EXPECT_FALSE(bag.Has("ForeColor"));
-}
-
-TEST(PropertyBag, StoresOnlyValuesThatDifferFromTheirDefault) {
-    PropertyBag bag;
-    bag.WriteSingle("Number", -1.0f, -1.0f);
-    bag.WriteLong("ForeColor", 0x0000FFFF, 0x0000FFFF);
-    EXPECT_EQ(bag.size(), 0u);
-    EXPECT_EQ(bag.ReadSingle("Number", -1.0f), -1.0f);
-    EXPECT_EQ(bag.ReadLong("ForeColor", 0x0000FFFF), 0x0000FFFFu);
-
-    bag.WriteSingle("Number", 7.0f, -1.0f);
-    bag.WriteLong("ForeColor", 0x8000000E, 0x0000FFFF);
-    EXPECT_EQ(bag.ReadSingle("Number", -1.0f), 7.0f);
-    EXPECT_EQ(bag.ReadLong("ForeColor", 0x0000FFFF), 0x8000000Eu);
-
-    // A later write of the default takes the stored value away again.
-    bag.WriteSingle("Number", -1.0f, -1.0f);
-    EXPECT_FALSE(bag.Has("Number"));
-    EXPECT_TRUE(bag.Has("ForeColor"));
-}
-
-TEST(PropertyBag, AValueOfTheOtherTypeReadsAsAbsent) {
-    PropertyBag bag;
-    bag.WriteLong("Number", 7, 0);
-    bag.WriteSingle("BackColor", 5.0f, 0.0f);
-    EXPECT_EQ(bag.ReadSingle("Number", -1.0f), -1.0f);
-    EXPECT_EQ(bag.ReadLong("BackColor", 0x00000000), 0x00000000u);
-}
-
 TEST(SegmentDigit, WorksWithoutAHost) {
     ctlSport control;
     control.SetNumber(3);
     control.SetBackColor(0x00FFFFFF);
     control.SetForeColor(0x00000000);
     control.UserControl_Resize(735.0f, 735.0f);
-    control.UserControl_ReadProperties(PropertyBag{});
+    control.UserControl_ReadProperties({});
     control.Refresh();
     EXPECT_EQ(Names(VisibleSet(control)), "(none)");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Values of the game's design, typed here digit for digit so that the tests pin the game's own
+// Values of the game's rules (docs/rules.md), typed here digit for digit so that the tests pin the game's own
 // tables against them. Nothing in this file may be taken from the game's headers: a test that
 // compares a table with itself cannot fail.
 

@@ -16,7 +16,7 @@ void VirtualTime::SleepUntil(Instant until) {
     nowMs = std::max(nowMs, std::chrono::ceil<std::chrono::milliseconds>(until - Instant{}).count());
 }
 
-TestWindow::TestWindow() : WindowControls(TestControlKit{*this}, form), form(Layer(*this, *this, *this, *this)) {
+TestWindow::TestWindow() : WindowControls(TestControlKit{scheduler}, form), form(Layer(*this, *this, *this, *this)) {
     wellPicture.fill(kWindowBackColor);
     previewPicture.fill(kWindowBackColor);
     form.Form_Load();

@@ -53,17 +53,13 @@ public:
 
 // Makes the test window's controls; the test fires the timers through the window.
 struct TestControlKit {
-    using TimerControl = ScheduledTimer;
     using ButtonControl = TestButton;
     using LabelControl = TestLabel;
 
-    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return ScheduledTimer(time.scheduler, intervalMs, std::move(onTick));
-    }
     TestButton MakeButton(std::function<void()>) const { return TestButton(); }
     TestLabel MakeLabel(const LabelLayout& layout) const { return TestLabel(layout); }
 
-    VirtualTime& time;
+    TickScheduler& scheduler;
 };
 
 struct FillRecord {

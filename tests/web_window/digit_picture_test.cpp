@@ -74,7 +74,7 @@ TEST(WebDigitPicture, LinesAreRoundRatioPixelsWide) {
         double ratio;
         std::int32_t width, topRow, firstStrokeRow, lastStrokeRow;
     };
-    // The top segment stands on design row 2; the left strokes run from row 3 to row 45 and
+    // The top segment stands on layout row 2; the left strokes run from row 3 to row 45 and
     // meet at row 24, where their ends overlap.
     const Case cases[] = {{1, 1, 2, 3, 45}, {1.5, 2, 3, 5, 67}, {2, 2, 4, 6, 91}, {3, 3, 6, 9, 137}};
     for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST(WebWalls, EndWhereTheirDesignPixelEndsAndAreRoundRatioWide) {
         std::size_t line;
         DeviceRect expected;
     };
-    // Line1 is the design's pixel column 279, Line2 column 497, Line3 pixel row 553; the walls
+    // Line1 is the layout's pixel column 279, Line2 column 497, Line3 pixel row 553; the walls
     // run from 1080 down to 8295 twips.
     const Case cases[] = {
         {1, 0, {279, 72, 280, 554}},

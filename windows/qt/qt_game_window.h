@@ -33,13 +33,9 @@ class SegmentDigitWidget;
 
 // Makes the window's Qt controls, as children of the window.
 struct QtControlKit {
-    using TimerControl = ScheduledTimer;
     using ButtonControl = QtButton;
     using LabelControl = QtLabel;
 
-    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
-    }
     QtButton MakeButton(std::function<void()> onClick) const { return QtButton(parent, std::move(onClick)); }
     QtLabel MakeLabel(const LabelLayout& layout) const { return QtLabel(layout, parent); }
 
@@ -61,7 +57,6 @@ public:
 
     // What the surface shows, for tests and benchmarks: the whole client area in device pixels.
     QImage SurfaceImage() const;
-    QRgb SurfacePixel(int x, int y) const { return SurfaceImage().pixel(x, y); }
     QtLabel& LabelOf(LabelId id) { return m_controls.LabelOf(id); }
     ctlSport& DigitAt(const ScoreRowPlace& place) { return m_controls.DigitAt(place); }
     std::string ScoreRowText() { return m_controls.ScoreRowText(); }

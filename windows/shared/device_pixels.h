@@ -32,14 +32,11 @@ inline DeviceRect ToDeviceRect(float x1, float y1, float x2, float y2, double ra
             ToDevice(std::max(y1, y2), ratio)};
 }
 
-// Choice: a line of the design is round(ratio) device pixels wide, at least one, and ends where
-// its one logical pixel ends, on the well's side for the walls (docs/decisions.md, 11). At ratio 2
-// it covers exactly the two device pixels of its logical pixel; at 1.5 it is two pixels wide and
-// still meets the well's fills without covering any of them.
-inline std::int32_t LineWidth(double ratio) { return std::max<std::int32_t>(1, std::lround(ratio)); }
-
-// Below ratio 1 (a page that shrinks the window to fit) a design pixel is less than a device
-// pixel, and the right wall and the floor, a design pixel beyond the well's edge, could round
+// A wall is LineWidth(ratio) device pixels wide (window_layer/line_pixels.h) and ends where its
+// one layout pixel ends, on the well's side. At ratio 2 it covers exactly the two device pixels
+// of its layout pixel; at 1.5 it is two pixels wide and still meets the well's fills without
+// covering any of them. Below ratio 1 (a page that shrinks the window to fit) a layout pixel is
+// less than a device pixel, and the right wall and the floor, a layout pixel beyond the well's edge, could round
 // into the well, whose fills would cover them: they start at its edge instead. At ratio 1 and
 // above they never reach it, so nothing moves there.
 inline DeviceRect WallDeviceRect(const WallLine& line, double ratio) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game window's controls, made from the layout in one place for all three windows: the Qt
-// window, the web page and the test window differ only in the types of their timers, button and
-// labels, which a kit makes.
+// window, the web page and the test window differ only in the types of their button and labels,
+// which a kit makes; every window's timers tick on its scheduler.
 
 #include <array>
 #include <cstddef>
@@ -11,19 +11,16 @@
 #include <utility>
 
 #include "controls/segment_digit/ctl_sport.h"
-#include "controls/segment_digit/property_bag.h"
 #include "game/frmOnePlayer.h"
 #include "window_layer/layout.h"
 #include "window_layer/window_layer.h"
+#include "windows/shared/tick_scheduler.h"
 
 namespace kelmora {
 
 // What the layout stores for each digit instance, against the control's own defaults.
-inline PropertyBag DigitStoredProperties() {
-    PropertyBag bag;
-    bag.WriteSingle("Number", kDigitStoredNumber, ctlSport::kDefaultNumber);
-    bag.WriteLong("ForeColor", kDigitStoredForeColor, ctlSport::kDefaultForeColor);
-    return bag;
+inline ctlSport::StoredProperties DigitStoredProperties() {
+    return {.Number = kDigitStoredNumber, .ForeColor = kDigitStoredForeColor};
 }
 
 // A digit as the window's creation leaves it: its stored properties read, its size set.
@@ -32,20 +29,19 @@ inline void CreateDigit(ctlSport& digit) {
     digit.UserControl_Resize(static_cast<float>(kDigitSizeTwips), static_cast<float>(kDigitSizeTwips));
 }
 
-// A kit names its control types (TimerControl, ButtonControl, LabelControl) and makes them:
-// MakeTimer(intervalMs, onTick), MakeButton(onClick), MakeLabel(layout).
+// A kit names its control types (ButtonControl, LabelControl), makes them (MakeButton(onClick),
+// MakeLabel(layout)) and gives the window's scheduler (`scheduler`).
 template <typename Kit>
 class WindowControls {
 public:
-    using TimerControl = typename Kit::TimerControl;
     using ButtonControl = typename Kit::ButtonControl;
     using LabelControl = typename Kit::LabelControl;
 
     // The controls raise the events of `form`, which the window builds after them: nothing
     // calls it before the window is complete.
     WindowControls(Kit kit, frmOnePlayer& form)
-        : timDrop(kit.MakeTimer(kDropDesignIntervalMs, [&form] { form.timDrop_Timer(); })),
-          timWait(kit.MakeTimer(kWaitIntervalMs, [&form] { form.timWait_Timer(); })),
+        : timDrop(kit.scheduler, kDropDesignIntervalMs, [&form] { form.timDrop_Timer(); }),
+          timWait(kit.scheduler, kWaitIntervalMs, [&form] { form.timWait_Timer(); }),
           cmdStart(kit.MakeButton([&form] { form.cmdStart_Click(); })),
           labels(MakeLabels(kit, std::make_index_sequence<kLabelCount>{})) {
         for (ctlSport& digit : ctlScore) CreateDigit(digit);
@@ -85,8 +81,8 @@ public:
         return text;
     }
 
-    TimerControl timDrop;
-    TimerControl timWait;
+    ScheduledTimer timDrop;
+    ScheduledTimer timWait;
     ButtonControl cmdStart;
     std::array<LabelControl, kLabelCount> labels;
     std::array<ctlSport, kScoreDigitCount> ctlScore;

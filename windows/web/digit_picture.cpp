@@ -56,9 +56,8 @@ void PaintDigit(const ctlSport& control, double ratio, std::int32_t width, std::
                 std::span<std::uint32_t> pixels) {
     Picture picture{pixels, width, height};
     std::fill(pixels.begin(), pixels.end(), kOpaque | ResolvedColour(control.BackColor()));
-    // The ends lie at the centres of the design pixels that hold them, as in the Qt widget, so at
-    // every ratio a segment covers the device pixels of the design pixels it covers at ratio 1.
-    const auto centre = [ratio](float twips) { return (std::floor(twips / kTwipsPerPixel) + 0.5) * ratio; };
+    // The one line rule of the Qt widget too (window_layer/line_pixels.h).
+    const auto centre = [ratio](float twips) { return LinePoint(twips) * ratio; };
     const std::int32_t thickness = LineWidth(ratio);
     for (const SegmentLine& segment : control.Segments()) {
         if (!segment.Visible) continue;

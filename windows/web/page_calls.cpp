@@ -82,6 +82,6 @@ extern "C" {
 // Never destroyed: the page, not the game, decides when the game ends.
 EMSCRIPTEN_KEEPALIVE void kelmora_start() { g_window = new kelmora::WebGameWindow(); }
 EMSCRIPTEN_KEEPALIVE void kelmora_wake() { g_window->Wake(); }
-// Next: WebGameWindow::DeliverInput, in web_game_window.cpp.
-EMSCRIPTEN_KEEPALIVE void kelmora_deliver() { g_window->DeliverInput(); }
+// Next: WebGameWindow::ProcessPendingEvents, in web_game_window.cpp.
+EMSCRIPTEN_KEEPALIVE void kelmora_deliver() { g_window->ProcessPendingEvents(); }
 }

@@ -139,26 +139,22 @@ float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day
 // for meanwhile ends the sleep early: the window makes it and runs Paint, which shows the grey
 // rows again, and sleeps the rest of the second. At the second's end the browser's timeout
 // rewinds the stack into this call; the game's "now" moves on by the second, the lock
-// goes on to remove the rows, and the handler that locked returns to Wake or DeliverInput, which
+// goes on to remove the rows, and the handler that locked returns to Wake or kelmora_deliver, which
 // then deliver the input queued meanwhile; the scheduler arms the next wake.
 void WebGameWindow::WaitOneSecond() {
     PaintDigits();
     m_scheduler.Sleep(std::chrono::seconds(1));
 }
 
-void WebGameWindow::ProcessPendingEvents() {
-    Deliver(kelmora_input_count());
-    PaintDigits();
-}
-
 void WebGameWindow::Wake() {
     // Every tick due since the last wake: the browser wakes a page at most every few ms.
     m_scheduler.Wake(TickScheduler::Fires::AllDue);
-    DeliverInput();
+    ProcessPendingEvents();
 }
 
-// The page queued input (kelmora_deliver in page_calls.cpp). Next: Deliver, below.
-void WebGameWindow::DeliverInput() {
+// The lock's one pass over pending events, and also what the page calls when it has queued input
+// (kelmora_deliver in page_calls.cpp). Next: Deliver, below.
+void WebGameWindow::ProcessPendingEvents() {
     Deliver(kelmora_input_count());
     PaintDigits();
 }

@@ -48,13 +48,9 @@ private:
 
 // Makes the page's controls; the timers tick on the window's scheduler.
 struct WebControlKit {
-    using TimerControl = ScheduledTimer;
     using ButtonControl = WebButton;
     using LabelControl = WebLabel;
 
-    ScheduledTimer MakeTimer(std::int32_t intervalMs, std::function<void()> onTick) const {
-        return ScheduledTimer(scheduler, intervalMs, std::move(onTick));
-    }
     WebButton MakeButton(std::function<void()> onClick) const { return WebButton(std::move(onClick)); }
     WebLabel MakeLabel(const LabelLayout& layout) const { return WebLabel(layout); }
 
@@ -87,9 +83,9 @@ public:
     WebGameWindow(const WebGameWindow&) = delete;
     WebGameWindow& operator=(const WebGameWindow&) = delete;
 
-    // The page's entries (page_calls.cpp): its timeout fell due; it queued input.
+    // The page's entries (page_calls.cpp): its timeout fell due; it queued input
+    // (ProcessPendingEvents, below).
     void Wake();
-    void DeliverInput();
 
     void Fill(float x1, float y1, float x2, float y2, ColourWord colour) override;
     void SetBackColor(ColourWord colour) override;

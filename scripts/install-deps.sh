@@ -2,10 +2,17 @@
 # Installs the Debian packages that Kelmora needs, if any are missing:
 #   install-deps.sh play   what building and playing need (the run command)
 #   install-deps.sh test   those and what the tests and benchmarks need (the test command; the default)
+#   install-deps.sh package  what building the Debian package needs: play's set, dpkg-dev and file
 #   install-deps.sh web    what building and serving the web page needs (scripts/web.sh)
+#   install-deps.sh --list SET   prints the set's packages, one a line, and installs nothing
 # Runs apt-get as root, or through sudo; says what to run when it can do neither.
 set -euo pipefail
 
+list=false
+if [[ ${1:-} == --list ]]; then
+  list=true
+  shift
+fi
 set=${1:-test}
 
 # The compiler and build tools, Qt with its X11 and Wayland platform plugins, the font whose
@@ -16,12 +23,15 @@ play=(
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
   fonts-liberation fonts-dejavu-core
 )
+# CPack's Debian generator: dpkg-shlibdeps (in dpkg-dev) names the libraries the game links, and
+# CPack tells with file which installed files to show it.
+package=(dpkg-dev file)
 # The tests, the benchmarks and the packaging checks.
 test=(
   pkg-config clang-format libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick python3 time
   sway
-  desktop-file-utils appstream dpkg-dev file lintian devscripts man-db
+  desktop-file-utils appstream "${package[@]}" lintian devscripts man-db
   dbus-daemon at-spi2-core python3-pyatspi
 )
 # The web page: its compiler and the server scripts/web.sh runs.
@@ -32,12 +42,18 @@ test+=(emscripten chromium chromium-driver python3-selenium)
 case $set in
 play) packages=("${play[@]}") ;;
 test) packages=("${play[@]}" "${test[@]}") ;;
+package) packages=("${play[@]}" "${package[@]}") ;;
 web) packages=("${web[@]}") ;;
 *)
-  echo "usage: $0 [play|test|web]" >&2
+  echo "usage: $0 [--list] [play|test|package|web]" >&2
   exit 2
   ;;
 esac
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,15 @@ scripts/install-deps.sh web
 # first on PATH, does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 build=${KELMORA_BUILD:-build}/web
-[[ -f "$build/CMakeCache.txt" ]] || emcmake cmake -S . -B "$build" -G Ninja -DKELMORA_WEB=ON
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  emcmake cmake -S . -B "$build" -G Ninja -DKELMORA_WEB=ON
+elif [[ -f /usr/src/googletest/googletest/src/gtest-all.cc ]] && ! grep -qx 'KELMORA_TESTS:BOOL=OFF' "$build/CMakeCache.txt" &&
+  ! ninja -C "$build" -t query game_tests_node >/dev/null 2>&1; then
+  # The tree was configured before GoogleTest's sources were there (this command alone installs
+  # no googletest; the test command does, afterwards): configure it again, so that the suites for
+  # node (tests/node/CMakeLists.txt) are built for the test command's *_node entries.
+  cmake -S . -B "$build" >/dev/null
+fi
 [[ -z "${KELMORA_WERROR:-}" ]] || cmake -S . -B "$build" -DKELMORA_WARNINGS_AS_ERRORS="$KELMORA_WERROR" >/dev/null
 cmake --build "$build"
 $build_only && exit 0

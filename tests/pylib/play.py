@@ -56,11 +56,12 @@ def drop_in_place(window, stack):
     """Drops the falling piece where it stands: holds K until it rests, and returns (that shot,
     the stack with the piece in it). The piece rests when it can fall no further over the stack
     and two shots at least 0.05 s apart show it there; the first shot at rest is kept, so that
-    however often the screen is read the span is reached. A shot that shows it at rest and the
-    next piece already entered ends the drop too, as a slow screenshot may miss the moment
-    between. When it fills rows, the drop ends on the first shot after their grey second: the
-    stack is what that shot shows."""
-    rest, result, cleared = [None], [], [False]
+    however often the screen is read the span is reached. A shot that shows the next piece
+    entered over the stack with this one where it comes down, straight below where it was last
+    seen, ends the drop too: a slow screenshot may miss its rest, and even its landing, when it
+    has only a few rows to fall. When it fills rows, the drop ends on the first shot after their
+    grey second: the stack is what that shot shows."""
+    rest, seen, result, cleared = [None], [None], [], [False]
 
     def rested(shot):
         if any(code == 8 for code in shot.cells().values()):
@@ -70,14 +71,20 @@ def drop_in_place(window, stack):
             result.append(settled(shot))
             return True
         piece = falling_piece(shot, stack)
+        if not piece and seen[0]:
+            kind, cells = seen[0]
+            after = {**stack, **dict.fromkeys(landing(cells, stack), kind)}
+            if falling_piece(shot, after):
+                result.append(after)
+                return True
         if rest[0]:
             since, (kind, cells) = rest[0]
-            after = {**stack, **dict.fromkeys(cells, kind)}
-            if piece == rest[0][1] and shot.when - since > 0.05 or not piece and falling_piece(shot, after):
-                result.append(after)
+            if piece == rest[0][1] and shot.when - since > 0.05:
+                result.append({**stack, **dict.fromkeys(cells, kind)})
                 return True
             if piece == rest[0][1]:
                 return False
+        seen[0] = piece or seen[0]
         rest[0] = (shot.when, piece) if piece and not falling_moves(shot, stack) else None
         return False
     shot = drop(window, rested)

@@ -116,13 +116,25 @@ class Browser(Watch):
         # Port 0: chromedriver takes a free port itself and says which, so no other process can
         # take it first. At INFO, its log holds every command and the browser's answer.
         # A log of its own for each browser of a test, so that the port read is this one's.
+        # It takes the free port on one loopback address (::1) and then binds the same number on
+        # the other (127.0.0.1), where another socket, this test's site server say, may hold it:
+        # then it exits with "IPv4 port not available", and a new start draws another port.
         count = getattr(self.harness, "browsers", 0) + 1
         self.harness.browsers = count
-        self.chromedriver = self.harness.start("chromedriver" + (f"-{count}" if count > 1 else ""),
-                                               [CHROMEDRIVER, "--port=0", "--log-level=INFO"], os.environ)
-        port = self.harness.until(
-            "chromedriver's port", lambda: re.search(r"started successfully on port (\d+)",
-                                                     self.harness.log(self.chromedriver)), 10, self.chromedriver)[1]
+        name = "chromedriver" + (f"-{count}" if count > 1 else "")
+        for attempt in range(1, 6):
+            self.chromedriver = self.harness.start(name if attempt == 1 else f"{name}-attempt-{attempt}",
+                                                   [CHROMEDRIVER, "--port=0", "--log-level=INFO"], os.environ)
+
+            def started(driver=self.chromedriver):
+                log = self.harness.log(driver)
+                return (re.search(r"started successfully on port (\d+)", log)
+                        or driver.poll() is not None and attempt < 5 and "port not available" in log)
+            found = self.harness.until("chromedriver's port", started, 10, self.chromedriver)
+            if found is not True:
+                break
+            self.harness.forget(self.chromedriver)
+        port = found[1]
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for argument in self.arguments():

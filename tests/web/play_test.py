@@ -63,10 +63,17 @@ def test(page):
     page.check(shot.start_hidden(), "the Start button shows after Space and Enter", shot)
 
     # Turns both ways need a kind with four placements: others are dropped where they enter.
+    # Their pile in the middle ends the game when ten or so come in a row: then a new game.
     stack = {}
     while len(PLACEMENTS[kind]) != 4:
         shot, stack = play.drop_in_place(page, stack)
-        shot, kind, cells = play.new_piece(page, stack)
+        shot, state = page.wait_for("a new piece or GAME OVER", play.piece_or_game_over(stack), 2.0,
+                                    seen=play.show_changes(stack))
+        if state == "over":
+            stack, clicked = {}, page.click_start()
+            shot, kind, cells = play.new_piece(page, stack, 1.0, since=clicked)
+        else:
+            kind, cells = falling_piece(shot, stack)
     turned = PLACEMENTS[kind]
     for code, cyrillic, placement in (("KeyO", False, 1), ("KeyI", False, 0), ("KeyI", False, 3),
                                       ("KeyO", False, 0), ("KeyO", True, 1), ("KeyI", True, 0)):

@@ -20,7 +20,12 @@ var Kelmora = {
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
   newSurfaceInSleep: null, // ends the game's sleep early, for a new surface
+  // The wake: see wakeAt.
+  due: -1, // performance.now() of the wake, or -1 for none
   timeout: 0,
+  polls: 0, // the latest poll posted: the tasks of earlier ones do nothing
+  wakeChannel: new MessageChannel(),
+  POLL_MS: 5, // a timeout can come this late, and later after a touch
   lastColour: -1,
   // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
   // clientWidth x clientHeight times `scale` CSS pixels, and drawn at `surfaceRatio()` device
@@ -264,12 +269,50 @@ var Kelmora = {
     };
   },
 
-  wakeAfter: function (delayMs) {
+  // The scheduler's one wake (PageClock::WakeAt): kelmora_wake() once, at performance.now()
+  // `dueMs` or just after it; a negative `dueMs` wakes nothing. Choice: the last milliseconds
+  // before the due time are waited on tasks the page posts itself, which the browser does not
+  // clamp (a timeout set in a timeout's callback waits at least 4 ms from the fifth on) or hold
+  // back after a touch as it does timeouts: a message to itself and, where there is one, a task
+  // of the page's scheduler at the priority of input, whichever comes first, as after a touch
+  // Chromium runs the one before the next frame and the other after it. The rest is waited on
+  // one timeout. Nothing runs while nothing is due, and a hidden page, which the browser slows
+  // anyway, waits on timeouts alone.
+  wakeAt: function (dueMs) {
+    Kelmora.due = dueMs < 0 ? -1 : dueMs;
     clearTimeout(Kelmora.timeout);
-    Kelmora.timeout = delayMs < 0 ? 0 : setTimeout(function () {
-      Kelmora.timeout = 0;
-      Module._kelmora_wake();
-    }, delayMs);
+    Kelmora.timeout = 0;
+    Kelmora.waitForDue();
+  },
+
+  // Never wakes the game itself: it may be asking for this wake from inside one.
+  waitForDue: function () {
+    const poll = ++Kelmora.polls; // of the posted tasks, the first to run polls
+    if (Kelmora.due < 0) return;
+    const left = Kelmora.due - performance.now();
+    const hidden = document.visibilityState === 'hidden';
+    if (left > Kelmora.POLL_MS || (hidden && left > 0)) {
+      Kelmora.timeout = setTimeout(function () {
+        Kelmora.timeout = 0;
+        Kelmora.poll(poll);
+      }, hidden ? left : left - Kelmora.POLL_MS);
+      return;
+    }
+    Kelmora.wakeChannel.port2.postMessage(poll);
+    if (window.scheduler && scheduler.postTask) {
+      scheduler.postTask(function () { Kelmora.poll(poll); }, {priority: 'user-blocking'});
+    }
+  },
+
+  poll: function (poll) {
+    if (poll !== Kelmora.polls || Kelmora.due < 0) return;
+    if (performance.now() < Kelmora.due) {
+      Kelmora.waitForDue();
+      return;
+    }
+    Kelmora.due = -1;
+    ++Kelmora.polls;
+    Module._kelmora_wake();
   },
 
   timeOfDay: function () {
@@ -332,6 +375,7 @@ window.addEventListener('blur', function () { Kelmora.post(Kelmora.INPUT.RELEASE
 document.addEventListener('visibilitychange', function () {
   if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.PAGE_HIDDEN, 0);
 });
+Kelmora.wakeChannel.port1.onmessage = function (e) { Kelmora.poll(e.data); };
 // A canvas whose backing store the browser dropped comes back blank.
 document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);
 Kelmora.watchRatio();

@@ -385,7 +385,8 @@ def _offline_set_ready(pages, timeout=10):
 
 def _first_visit_weight(pages, site, log):
     """Every answer the server gave to a first visit with a body (status 200), each file's size
-    gzip -9; the answers "not modified" carry no file."""
+    gzip -9; the answers "not modified" carry no file; and the bytes the server sent for all of
+    them, headers and all, as it logs them (scripts/serve_site.py): what the browser received."""
     fetched, revalidated = [], 0
     for path, status in re.findall(r'"GET (\S+) HTTP/[\d.]+" (\d+)', log):
         name = path.split("?")[0].lstrip("/") or "index.html"
@@ -394,7 +395,16 @@ def _first_visit_weight(pages, site, log):
                 fetched.append((name, len(gzip.compress(file.read(), 9))))
         elif status == "304":
             revalidated += 1
-    return fetched, revalidated
+    sent = sum(int(n) for n in re.findall(r'" sent (\d+) bytes', log))
+    return fetched, revalidated, sent
+
+
+def _received(pages):
+    """The bytes the page received over the network, by the browser's own resource timing
+    (transferSize: the headers and the encoded body; 0 for what came from its cache). Its
+    worker's fetches are not among them: the server's count has those too."""
+    return pages.script("return performance.getEntriesByType('navigation').concat("
+                        "performance.getEntriesByType('resource')).reduce((s, e) => s + e.transferSize, 0)")
 
 
 def first_visit(pages, rounds):
@@ -409,7 +419,8 @@ def first_visit(pages, rounds):
         times["first"].append(pages.load(url))
         _offline_set_ready(pages)
         if i == 0:
-            fetched, revalidated = _first_visit_weight(pages, site, pages.harness.log(server))
+            received = _received(pages)
+            fetched, revalidated, sent = _first_visit_weight(pages, site, pages.harness.log(server))
         pages.harness.end(server)
         pages.harness.forget(server)
         pages.driver.get("about:blank")
@@ -420,6 +431,9 @@ def first_visit(pages, rounds):
         _check_first_frame(pages, "the second visit's first frame")
     ratios = [o / f for o, f in zip(times["offline"], times["first"])]
     print(f"first_visit_kb {sum(size for _, size in fetched) / 1024:.2f}")
+    print(f"first_visit_wire_kb {sent / 1024:.2f}")
+    print(f"first_visit_page_received_kb {received / 1024:.2f}")
+    print(f"first_visit_requests {len(fetched) + revalidated}")
     print(f"first_visit_files {len(fetched)}")
     print(f"first_visit_not_modified {revalidated}")
     print("first_visit_fetched " + ",".join(f"{name}:{size}" for name, size in fetched))

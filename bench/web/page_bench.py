@@ -141,21 +141,30 @@ def _check_first_frame(pages, what):
 
 
 def first_frame(pages, rounds, prefix="first_frame"):
+    """Rounds of one load of each page, the game's first in every other round: a page loads a
+    little faster after one page than after the other, so the rounds that start with the game
+    and those that start with the bare page are reported apart, each by the median of its
+    rounds' ratios, and the figure is the larger of the two."""
     urls = {"game": pages.game.url, "bare": pages.bare.url + "bare_page.html"}
     for url in urls.values():  # the browser's own start-up costs count for neither
         pages.load(url)
     times = {"game": [], "bare": []}
+    ratios = {"game": [], "bare": []}  # by the page that went first
     for i in range(rounds):
-        for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
+        order = ("game", "bare") if i % 2 == 0 else ("bare", "game")
+        for who in order:
             pages.driver.get("about:blank")
             times[who].append(pages.load(urls[who]))
+        ratios[order[0]].append(times["game"][-1] / times["bare"][-1])
     # The last load of the game: its first frame showed the empty well and the score row.
     pages.load(urls["game"])
     _check_first_frame(pages, "the game's first frame")
-    ratios = [g / b for g, b in zip(times["game"], times["bare"])]
+    game_first, bare_first = statistics.median(ratios["game"]), statistics.median(ratios["bare"])
     print(f"{prefix}_game_ms {statistics.median(times['game']):.1f}")
     print(f"{prefix}_bare_ms {statistics.median(times['bare']):.1f}")
-    print(f"{prefix}_ratio {statistics.median(ratios):.3f}")
+    print(f"{prefix}_ratio {max(game_first, bare_first):.3f}")
+    print(f"{prefix}_ratio_game_first {game_first:.3f}")
+    print(f"{prefix}_ratio_bare_first {bare_first:.3f}")
     print(f"{prefix}_rounds {rounds}")
 
 

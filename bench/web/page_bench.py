@@ -266,14 +266,19 @@ def _start_game(pages):
 
 
 def soft_drop(pages, count):
-    # Rows per second: K held on each piece, one key-down, until it rests; six pieces a game,
-    # well before the dropped pieces fill the spawn area.
+    # Rows per second: K held on each piece, one key-down, for 0.2 s, with no screenshot
+    # meanwhile (one makes the page draw a frame then); six pieces a game, well before the
+    # dropped pieces fill the spawn area. A piece falls its 26 rows in 30 ms, and the next one
+    # comes 330 ms after it lands.
     falls = []
     while len(falls) < count:
         shot, kind, cells = _start_game(pages)
         stack = {}
         for _ in range(6):
-            shot, stack = play.drop_in_place(pages, stack)
+            pages.key_down("KeyK")
+            time.sleep(0.2)
+            pages.key_up("KeyK")
+            stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
             shot, kind, cells = play.new_piece(pages, stack)
         falls += _falls(pages.seen())
     _print_falls("soft_drop", falls)

@@ -23,7 +23,7 @@ var Kelmora = {
   // The wake: see wakeAt.
   due: -1, // performance.now() of the wake, or -1 for none
   timeout: 0,
-  polls: 0, // the latest poll posted: the tasks of earlier ones do nothing
+  polls: 0, // the latest wait: a message or timeout of an earlier one does nothing
   wakeChannel: new MessageChannel(),
   POLL_MS: 5, // a timeout can come this late, and later after a touch
   lastColour: -1,
@@ -271,13 +271,11 @@ var Kelmora = {
 
   // The scheduler's one wake (PageClock::WakeAt): kelmora_wake() once, at performance.now()
   // `dueMs` or just after it; a negative `dueMs` wakes nothing. Choice: the last milliseconds
-  // before the due time are waited on tasks the page posts itself, which the browser does not
-  // clamp (a timeout set in a timeout's callback waits at least 4 ms from the fifth on) or hold
-  // back after a touch as it does timeouts: a message to itself and, where there is one, a task
-  // of the page's scheduler at the priority of input, whichever comes first, as after a touch
-  // Chromium runs the one before the next frame and the other after it. The rest is waited on
-  // one timeout. Nothing runs while nothing is due, and a hidden page, which the browser slows
-  // anyway, waits on timeouts alone.
+  // before the due time are waited on messages the page posts to itself, polling the clock,
+  // which the browser does not clamp (a timeout set in a timeout's callback waits at least 4 ms
+  // from the fifth on) or hold back after a touch as it does timeouts; the rest on one timeout.
+  // Nothing runs while nothing is due, and a hidden page, which the browser slows anyway, waits
+  // on timeouts alone.
   wakeAt: function (dueMs) {
     Kelmora.due = dueMs < 0 ? -1 : dueMs;
     clearTimeout(Kelmora.timeout);
@@ -287,7 +285,7 @@ var Kelmora = {
 
   // Never wakes the game itself: it may be asking for this wake from inside one.
   waitForDue: function () {
-    const poll = ++Kelmora.polls; // of the posted tasks, the first to run polls
+    const poll = ++Kelmora.polls; // a message or timeout of an earlier wait does nothing
     if (Kelmora.due < 0) return;
     const left = Kelmora.due - performance.now();
     const hidden = document.visibilityState === 'hidden';
@@ -299,9 +297,6 @@ var Kelmora = {
       return;
     }
     Kelmora.wakeChannel.port2.postMessage(poll);
-    if (window.scheduler && scheduler.postTask) {
-      scheduler.postTask(function () { Kelmora.poll(poll); }, {priority: 'user-blocking'});
-    }
   },
 
   poll: function (poll) {

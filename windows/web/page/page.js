@@ -26,6 +26,7 @@ var Kelmora = {
   polls: 0, // the latest wait: a message or timeout of an earlier one does nothing
   wakeChannel: new MessageChannel(),
   POLL_MS: 5, // a timeout can come this late, and later after a touch
+  EVENT_WAIT_MS: 1.5, // a key-down waits in its event for a tick due this soon (see post)
   lastColour: -1,
   // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
   // clientWidth x clientHeight times `scale` CSS pixels, and drawn at `surfaceRatio()` device
@@ -234,7 +235,20 @@ var Kelmora = {
       return;
     }
     Kelmora.input.push({kind: kind, key: key});
-    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
+    if (!Kelmora.live || Kelmora.held) return;
+    Module._kelmora_deliver();
+    // A key-down comes from an event of the player's (never from inside the game). Choice: a
+    // tick it makes due within a millisecond or so (the held drop's first row) is waited for in
+    // the event's own task: after a key or a touch Chromium runs the page's other tasks only
+    // once it has drawn its next frame, up to 16 ms later.
+    if (kind === Kelmora.INPUT.KEY_DOWN && Kelmora.due >= 0 && Kelmora.due - performance.now() <= Kelmora.EVENT_WAIT_MS) {
+      while (performance.now() < Kelmora.due) {
+        // the tick is at most EVENT_WAIT_MS away
+      }
+      Kelmora.due = -1;
+      ++Kelmora.polls;
+      Module._kelmora_wake();
+    }
   },
 
   inputCount: function () {

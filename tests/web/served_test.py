@@ -165,7 +165,8 @@ def check_first_visit_once(page, log):
     """Each file answered once with its body on a first visit: the page and its worker's set
     (the page itself may have come before, into the refused frame)."""
     answered = [path for path, status in re.findall(r'"GET (\S+) HTTP/[\d.]+" (\d+)', log) if status == "200"]
-    names = [("index.html" if p.split("?")[0] in ("/", "/index.html") else p.split("?")[0].lstrip("/")) for p in answered]
+    paths = [p.split("?")[0] for p in answered]
+    names = ["index.html" if p in ("/", "/index.html") else p.lstrip("/") for p in paths]
     twice = sorted({n for n in names if names.count(n) > 1})
     page.check(not twice, f"a first visit fetched these more than once: {twice} (all: {names})")
     page.check("kelmora.js" in names and "service-worker.js" in names, f"a first visit fetched {names}")

@@ -38,6 +38,8 @@ test=(
 web=(cmake ninja-build make emscripten python3)
 # the web page and its browser tests
 test+=(emscripten chromium chromium-driver python3-selenium)
+# the site's precompressed brotli siblings, beside the gzip ones the build always makes
+test+=(brotli)
 
 case $set in
 play) packages=("${play[@]}") ;;

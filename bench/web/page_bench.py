@@ -3,11 +3,12 @@
 size (bench/web/bare_page.html), printed as "name value" lines for bench/run.sh:
 
   page_bench.py SITE first-frame ROUNDS   navigation start to the first frame with the picture
-  page_bench.py SITE soft-drop FALLS      rows per second with K held
+  page_bench.py SITE soft-drop FALLS      rows per second with K held, from the key-down
   page_bench.py SITE soft-drop-cpu SECONDS  the CPU that a held K costs, beside the bare page
   page_bench.py SITE key-to-pixels PRESSES  a key's event to the frame that shows its move
   page_bench.py SITE first-frame-phone ROUNDS  the first frame on an emulated phone
-  page_bench.py SITE soft-drop-touch FALLS  rows per second with the drop's touch key held, on it
+  page_bench.py SITE soft-drop-touch FALLS  the same with the drop's touch key held, on the phone,
+                                          from the pointerdown
   page_bench.py SITE first-visit ROUNDS   what a first visit fetches (its weight, gzip -9), and
                                           the first frame of a second visit from the page's
                                           offline set with the server stopped, beside the first
@@ -53,10 +54,17 @@ WATCH = """
     if (this.canvas.id === 'surface') seen.fills.push([performance.now(), this.fillStyle, x, y, w, h]);
     return fillRect.call(this, x, y, w, h);
   };
-  addEventListener('keydown', (e) => seen.keys.push([e.timeStamp, e.code]), true);
+  // Each with when the page got it: the event's time is when the browser did.
+  seen.handled = [];
+  addEventListener('keydown', (e) => {
+    seen.keys.push([e.timeStamp, e.code]);
+    seen.handled.push([e.timeStamp, performance.now()]);
+  }, true);
   // A finger on a touch key, by the key's accessible name.
-  addEventListener('pointerdown', (e) => seen.keys.push([e.timeStamp, 'touch:' + e.target.getAttribute('aria-label')]),
-                   true);
+  addEventListener('pointerdown', (e) => {
+    seen.keys.push([e.timeStamp, 'touch:' + e.target.getAttribute('aria-label')]);
+    seen.handled.push([e.timeStamp, performance.now()]);
+  }, true);
   // A frame's callbacks run once its picture is about to be painted: their time, not the
   // frame's nominal start, tells when what was drawn before them reaches the screen.
   const frame = () => {
@@ -133,21 +141,30 @@ def _check_first_frame(pages, what):
 
 
 def first_frame(pages, rounds, prefix="first_frame"):
+    """Rounds of one load of each page, the game's first in every other round: a page loads a
+    little faster after one page than after the other, so the rounds that start with the game
+    and those that start with the bare page are reported apart, each by the median of its
+    rounds' ratios, and the figure is the larger of the two."""
     urls = {"game": pages.game.url, "bare": pages.bare.url + "bare_page.html"}
     for url in urls.values():  # the browser's own start-up costs count for neither
         pages.load(url)
     times = {"game": [], "bare": []}
+    ratios = {"game": [], "bare": []}  # by the page that went first
     for i in range(rounds):
-        for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
+        order = ("game", "bare") if i % 2 == 0 else ("bare", "game")
+        for who in order:
             pages.driver.get("about:blank")
             times[who].append(pages.load(urls[who]))
+        ratios[order[0]].append(times["game"][-1] / times["bare"][-1])
     # The last load of the game: its first frame showed the empty well and the score row.
     pages.load(urls["game"])
     _check_first_frame(pages, "the game's first frame")
-    ratios = [g / b for g, b in zip(times["game"], times["bare"])]
+    game_first, bare_first = statistics.median(ratios["game"]), statistics.median(ratios["bare"])
     print(f"{prefix}_game_ms {statistics.median(times['game']):.1f}")
     print(f"{prefix}_bare_ms {statistics.median(times['bare']):.1f}")
-    print(f"{prefix}_ratio {statistics.median(ratios):.3f}")
+    print(f"{prefix}_ratio {max(game_first, bare_first):.3f}")
+    print(f"{prefix}_ratio_game_first {game_first:.3f}")
+    print(f"{prefix}_ratio_bare_first {bare_first:.3f}")
     print(f"{prefix}_rounds {rounds}")
 
 
@@ -161,45 +178,52 @@ def _rows_by_top(ratio=1):
 
 
 def _falls(seen, ratio=1, key="KeyK"):
-    """Each held K's fall: the times at which the piece's lowest row went one lower, from the
-    kind-coloured fills of the surface (drawn at `ratio`) after each key-down of K (or a finger
-    down on that touch key)."""
+    """Each held K's fall (or a finger down on that touch key): (the event's time, the rows the
+    piece fell, when the first row was drawn, when the last, when the page got the event), from
+    the kind-coloured fills of the well's columns on the surface (drawn at `ratio`). A fall
+    starts where the piece was last drawn before the event (its entry, a burst of fills of its
+    four cells); nothing draws between the event and the first row. A move draws its changed
+    cells column by column, so each row is the fall's lowest cell going one lower; a cell drawn
+    further down is the lock's drawing of the well, and the fall has ended."""
     rows_by_top = _rows_by_top(ratio)
+    well_left = device_pixels.device(game_design.column_edge(0), ratio)
+    cells = [(t, rows_by_top[y]) for t, colour, x, y, w, h in seen["fills"]
+             if colour != "#000000" and x >= well_left and y in rows_by_top]
     downs = [t for t, code in seen["keys"] if code == key]
     falls = []
     for start, end in zip(downs, downs[1:] + [float("inf")]):
-        lowest, steps = None, []
-        for t, colour, x, y, w, h in seen["fills"]:
-            if start <= t < end and colour != "#000000" and y in rows_by_top:
-                row = rows_by_top[y]
-                if lowest is not None and row < lowest:
-                    steps.append(t)
-                lowest = row if lowest is None else min(lowest, row)
+        before = [(t, row) for t, row in cells if start - 250 <= t < start]
+        if not before:
+            continue
+        entry = lowest = min(row for t, row in before if t >= before[-1][0] - 1)
+        steps = []
+        for t, row in cells:
+            if not start <= t < end or row >= lowest:
+                continue
+            if row < lowest - 1:
+                break
+            lowest = row
+            steps.append(t)
         if len(steps) > 5:
-            falls.append((start, steps))
+            handled = next((h for t, h in seen["handled"] if t == start), start)
+            falls.append((start, entry - lowest, steps[0], steps[-1], handled))
     return falls
 
 
-def _wakes(steps):
-    """The steps of one fall grouped by the page's wake that made them: a browser wakes a page
-    at most every few milliseconds, and each wake moves the piece by every row due since."""
-    wakes = []
-    for t in steps:
-        if wakes and t - wakes[-1][-1] < 0.5:
-            wakes[-1].append(t)
-        else:
-            wakes.append([t])
-    return wakes
-
-
-def _steady_rows(steps):
-    """(rows, milliseconds) of a fall between its first wake and its last but one: the rows due
-    in that time all move by its end when the page keeps up with the game's 1 ms ticks. The
-    last wake is cut short by the landing."""
-    wakes = _wakes(steps)
-    if len(wakes) < 3:
-        return 0, 0.0
-    return sum(len(w) for w in wakes[1:-1]), wakes[-2][-1] - wakes[0][-1]
+def _print_falls(prefix, falls):
+    """From the event a player makes to the fall's last row: the rows it fell over that time,
+    at most 1000 a second where a row falls due a millisecond after the last; how long after the
+    event the first row came; and how long after the event the page's handler ran, which no page
+    can shorten."""
+    rows, span = sum(f[1] for f in falls), sum(last - start for start, _, _, last, _ in falls)
+    first = [first - start for start, _, first, _, _ in falls]
+    print(f"{prefix}_rows_per_s {1000 * rows / span:.0f}")
+    print(f"{prefix}_slowest_rows_per_s {min(1000 * rows / (last - start) for start, rows, _, last, _ in falls):.0f}")
+    print(f"{prefix}_first_row_ms {statistics.median(first):.2f}")
+    print(f"{prefix}_first_row_max_ms {max(first):.2f}")
+    print(f"{prefix}_first_row_from_handler_ms {statistics.median(first - h for _, _, first, _, h in falls):.2f}")
+    print(f"{prefix}_event_to_handler_ms {statistics.median(h - start for start, _, _, _, h in falls):.2f}")
+    print(f"{prefix}_falls {len(falls)}")
 
 
 def _cpu_ns(pids):
@@ -242,22 +266,22 @@ def _start_game(pages):
 
 
 def soft_drop(pages, count):
-    # Rows per second: K held on each piece, one key-down, until it rests; six pieces a game,
-    # well before the dropped pieces fill the spawn area.
+    # Rows per second: K held on each piece, one key-down, for 0.2 s, with no screenshot
+    # meanwhile (one makes the page draw a frame then); six pieces a game, well before the
+    # dropped pieces fill the spawn area. A piece falls its 26 rows in 30 ms, and the next one
+    # comes 330 ms after it lands.
     falls = []
     while len(falls) < count:
         shot, kind, cells = _start_game(pages)
         stack = {}
         for _ in range(6):
-            shot, stack = play.drop_in_place(pages, stack)
+            pages.key_down("KeyK")
+            time.sleep(0.2)
+            pages.key_up("KeyK")
+            stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
             shot, kind, cells = play.new_piece(pages, stack)
         falls += _falls(pages.seen())
-    steady = [_steady_rows(steps) for _, steps in falls]
-    rows, span = sum(r for r, _ in steady), sum(s for _, s in steady)
-    from_key = sum(len(steps) for _, steps in falls), sum(steps[-1] - start for start, steps in falls)
-    print(f"soft_drop_rows_per_s {1000 * rows / span:.0f}")
-    print(f"soft_drop_rows_per_s_from_key {1000 * from_key[0] / from_key[1]:.0f}")
-    print(f"soft_drop_falls {len(falls)}")
+    _print_falls("soft_drop", falls)
 
 
 
@@ -279,12 +303,7 @@ def soft_drop_touch(pages, count):
             stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
             shot, kind, cells = play.new_piece(pages, stack)
         falls += _falls(pages.seen(), ratio, "touch:drop")
-    steady = [_steady_rows(steps) for _, steps in falls]
-    rows, span = sum(r for r, _ in steady), sum(s for _, s in steady)
-    from_key = sum(len(steps) for _, steps in falls), sum(steps[-1] - start for start, steps in falls)
-    print(f"soft_drop_touch_rows_per_s {1000 * rows / span:.0f}")
-    print(f"soft_drop_touch_rows_per_s_from_key {1000 * from_key[0] / from_key[1]:.0f}")
-    print(f"soft_drop_touch_falls {len(falls)}")
+    _print_falls("soft_drop_touch", falls)
 
 
 def _cpu_with_k_held(pages, seconds):
@@ -380,7 +399,8 @@ def _offline_set_ready(pages, timeout=10):
 
 def _first_visit_weight(pages, site, log):
     """Every answer the server gave to a first visit with a body (status 200), each file's size
-    gzip -9; the answers "not modified" carry no file."""
+    gzip -9; the answers "not modified" carry no file; and the bytes the server sent for all of
+    them, headers and all, as it logs them (scripts/serve_site.py): what the browser received."""
     fetched, revalidated = [], 0
     for path, status in re.findall(r'"GET (\S+) HTTP/[\d.]+" (\d+)', log):
         name = path.split("?")[0].lstrip("/") or "index.html"
@@ -389,7 +409,16 @@ def _first_visit_weight(pages, site, log):
                 fetched.append((name, len(gzip.compress(file.read(), 9))))
         elif status == "304":
             revalidated += 1
-    return fetched, revalidated
+    sent = sum(int(n) for n in re.findall(r'" sent (\d+) bytes', log))
+    return fetched, revalidated, sent
+
+
+def _received(pages):
+    """The bytes the page received over the network, by the browser's own resource timing
+    (transferSize: the headers and the encoded body; 0 for what came from its cache). Its
+    worker's fetches are not among them: the server's count has those too."""
+    return pages.script("return performance.getEntriesByType('navigation').concat("
+                        "performance.getEntriesByType('resource')).reduce((s, e) => s + e.transferSize, 0)")
 
 
 def first_visit(pages, rounds):
@@ -404,7 +433,8 @@ def first_visit(pages, rounds):
         times["first"].append(pages.load(url))
         _offline_set_ready(pages)
         if i == 0:
-            fetched, revalidated = _first_visit_weight(pages, site, pages.harness.log(server))
+            received = _received(pages)
+            fetched, revalidated, sent = _first_visit_weight(pages, site, pages.harness.log(server))
         pages.harness.end(server)
         pages.harness.forget(server)
         pages.driver.get("about:blank")
@@ -415,6 +445,9 @@ def first_visit(pages, rounds):
         _check_first_frame(pages, "the second visit's first frame")
     ratios = [o / f for o, f in zip(times["offline"], times["first"])]
     print(f"first_visit_kb {sum(size for _, size in fetched) / 1024:.2f}")
+    print(f"first_visit_wire_kb {sent / 1024:.2f}")
+    print(f"first_visit_page_received_kb {received / 1024:.2f}")
+    print(f"first_visit_requests {len(fetched) + revalidated}")
     print(f"first_visit_files {len(fetched)}")
     print(f"first_visit_not_modified {revalidated}")
     print("first_visit_fetched " + ",".join(f"{name}:{size}" for name, size in fetched))

@@ -52,12 +52,12 @@ MARK_SCRIPT = "return getComputedStyle(document.documentElement).getPropertyValu
 
 def build_set(folder):
     """The set a build in that folder should give: its name and the digest of each file of the
-    site but the worker."""
+    site but the worker and the precompressed siblings (the same files, in another encoding)."""
     with open(os.path.join(folder, WORKER), encoding="utf-8") as worker:
         version = re.search(r"const VERSION = '([0-9a-f]+)';", worker.read())[1]
     files = {}
     for name in sorted(os.listdir(folder)):
-        if name != WORKER:
+        if name != WORKER and not name.endswith((".gz", ".br")):
             with open(os.path.join(folder, name), "rb") as file:
                 files[name] = hashlib.sha256(file.read()).hexdigest()
     return "kelmora-" + version, files

@@ -63,8 +63,8 @@ EM_ASYNC_JS(std::int32_t, kelmora_sleep_async, (std::int32_t delayMs), {
     return await new Promise(function (done) { Kelmora.sleep(delayMs, done); });
 });
 std::int32_t kelmora_sleep(std::int32_t delayMs) { return kelmora_sleep_async(delayMs); }
-EM_JS(void, kelmora_wake_after, (std::int32_t delayMs), {
-    Kelmora.wakeAfter(delayMs);
+EM_JS(void, kelmora_wake_at, (double dueMs), {
+    Kelmora.wakeAt(dueMs);
 });
 EM_JS(double, kelmora_time_of_day, (), {
     return Kelmora.timeOfDay();

@@ -49,8 +49,9 @@ void kelmora_input_hold(std::int32_t held);
 // Sleeps `delayMs`, yielding to the browser, and returns 0; or returns 1 as soon as the page
 // wants a new surface (the input it would queue for it is not queued).
 std::int32_t kelmora_sleep(std::int32_t delayMs);
-// Calls kelmora_wake() once, after `delayMs` (never earlier); a negative delay calls nothing.
-void kelmora_wake_after(std::int32_t delayMs);
+// Calls kelmora_wake() once, when performance.now() reaches `dueMs` or just after (never
+// earlier); a negative `dueMs` calls nothing.
+void kelmora_wake_at(double dueMs);
 // Seconds since the local midnight, from the browser's clock.
 double kelmora_time_of_day();
 // The first frame is drawn.

@@ -11,8 +11,7 @@
 namespace kelmora {
 
 namespace {
-// Rounded up: the page's timeouts count whole milliseconds, and a wake before the due time would
-// find nothing to fire.
+// Rounded up: the page's timeouts count whole milliseconds, and a sleep must not end early.
 std::int32_t MillisecondsUntil(Instant until, Instant now) {
     return static_cast<std::int32_t>(
         std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
@@ -33,6 +32,10 @@ void PageClock::SleepUntil(Instant until) {
     kelmora_input_hold(0);
 }
 
-void PageClock::WakeAt(std::optional<Instant> due) { kelmora_wake_after(due ? MillisecondsUntil(*due, Now()) : -1); }
+// On performance.now()'s own scale, so that the page wakes the game at the tick's time, not at
+// the next whole millisecond after it.
+void PageClock::WakeAt(std::optional<Instant> due) {
+    kelmora_wake_at(due ? std::chrono::duration<double, std::milli>(due->time_since_epoch()).count() : -1.0);
+}
 
 }  // namespace kelmora

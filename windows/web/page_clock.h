@@ -1,6 +1,7 @@
 #pragma once
 // The page's side of the window's timers: performance.now() as the scheduler's clock, a sleep
-// that yields to the browser, and the page's one timeout as the alarm that wakes the scheduler.
+// that yields to the browser, and the page's one wake (Kelmora.wakeAt in page/page.js) as the
+// alarm that wakes the scheduler.
 
 #include <functional>
 #include <optional>

@@ -20,7 +20,13 @@ var Kelmora = {
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
   newSurfaceInSleep: null, // ends the game's sleep early, for a new surface
+  // The wake: see wakeAt.
+  due: -1, // performance.now() of the wake, or -1 for none
   timeout: 0,
+  polls: 0, // the latest wait: a message or timeout of an earlier one does nothing
+  wakeChannel: new MessageChannel(),
+  POLL_MS: 5, // a timeout can come this late, and later after a touch
+  EVENT_WAIT_MS: 1.5, // a key-down waits in its event for a tick due this soon (see post)
   lastColour: -1,
   // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
   // clientWidth x clientHeight times `scale` CSS pixels, and drawn at `surfaceRatio()` device
@@ -229,7 +235,20 @@ var Kelmora = {
       return;
     }
     Kelmora.input.push({kind: kind, key: key});
-    if (Kelmora.live && !Kelmora.held) Module._kelmora_deliver();
+    if (!Kelmora.live || Kelmora.held) return;
+    Module._kelmora_deliver();
+    // A key-down comes from an event of the player's (never from inside the game). Choice: a
+    // tick it makes due within a millisecond or so (the held drop's first row) is waited for in
+    // the event's own task: after a key or a touch Chromium runs the page's other tasks only
+    // once it has drawn its next frame, up to 16 ms later.
+    if (kind === Kelmora.INPUT.KEY_DOWN && Kelmora.due >= 0 && Kelmora.due - performance.now() <= Kelmora.EVENT_WAIT_MS) {
+      while (performance.now() < Kelmora.due) {
+        // the tick is at most EVENT_WAIT_MS away
+      }
+      Kelmora.due = -1;
+      ++Kelmora.polls;
+      Module._kelmora_wake();
+    }
   },
 
   inputCount: function () {
@@ -264,12 +283,45 @@ var Kelmora = {
     };
   },
 
-  wakeAfter: function (delayMs) {
+  // The scheduler's one wake (PageClock::WakeAt): kelmora_wake() once, at performance.now()
+  // `dueMs` or just after it; a negative `dueMs` wakes nothing. Choice: the last milliseconds
+  // before the due time are waited on messages the page posts to itself, polling the clock,
+  // which the browser does not clamp (a timeout set in a timeout's callback waits at least 4 ms
+  // from the fifth on) or hold back after a touch as it does timeouts; the rest on one timeout.
+  // Nothing runs while nothing is due, and a hidden page, which the browser slows anyway, waits
+  // on timeouts alone.
+  wakeAt: function (dueMs) {
+    Kelmora.due = dueMs < 0 ? -1 : dueMs;
     clearTimeout(Kelmora.timeout);
-    Kelmora.timeout = delayMs < 0 ? 0 : setTimeout(function () {
-      Kelmora.timeout = 0;
-      Module._kelmora_wake();
-    }, delayMs);
+    Kelmora.timeout = 0;
+    Kelmora.waitForDue();
+  },
+
+  // Never wakes the game itself: it may be asking for this wake from inside one.
+  waitForDue: function () {
+    const poll = ++Kelmora.polls; // a message or timeout of an earlier wait does nothing
+    if (Kelmora.due < 0) return;
+    const left = Kelmora.due - performance.now();
+    const hidden = document.visibilityState === 'hidden';
+    if (left > Kelmora.POLL_MS || (hidden && left > 0)) {
+      Kelmora.timeout = setTimeout(function () {
+        Kelmora.timeout = 0;
+        Kelmora.poll(poll);
+      }, hidden ? left : left - Kelmora.POLL_MS);
+      return;
+    }
+    Kelmora.wakeChannel.port2.postMessage(poll);
+  },
+
+  poll: function (poll) {
+    if (poll !== Kelmora.polls || Kelmora.due < 0) return;
+    if (performance.now() < Kelmora.due) {
+      Kelmora.waitForDue();
+      return;
+    }
+    Kelmora.due = -1;
+    ++Kelmora.polls;
+    Module._kelmora_wake();
   },
 
   timeOfDay: function () {
@@ -332,6 +384,7 @@ window.addEventListener('blur', function () { Kelmora.post(Kelmora.INPUT.RELEASE
 document.addEventListener('visibilitychange', function () {
   if (document.visibilityState === 'hidden') Kelmora.post(Kelmora.INPUT.PAGE_HIDDEN, 0);
 });
+Kelmora.wakeChannel.port1.onmessage = function (e) { Kelmora.poll(e.data); };
 // A canvas whose backing store the browser dropped comes back blank.
 document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);
 Kelmora.watchRatio();

@@ -135,9 +135,9 @@ var TouchKeys = {
       });
     }
     key.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    // A touch the page lets the browser have may start a scroll: Chromium then holds the page's
-    // timers back for about a tenth of a second, and a held drop's rows with them.
-    key.addEventListener('touchstart', function (e) { e.preventDefault(); }, {passive: false});
+    // Choice: no touchstart listener. The key's touch-action (kelmora.css) already keeps a
+    // finger on it from scrolling, and a listener that may cancel the touch makes Chromium hold
+    // the page's tasks back until its next frame, and a held drop's first rows with them.
   },
 
   // docs/decisions.md, 10: keys held while the page loses the keyboard or is hidden count as

@@ -16,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import sys
 import tempfile
 import threading
@@ -74,14 +75,34 @@ class SiteServer:
             def log_message(self, format, *args):
                 server_log.append(f"{time.monotonic():.3f} {format % args}")
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
+        connections = self.connections = set()
+
+        class Server(http.server.ThreadingHTTPServer):
+            def get_request(self):
+                connection, address = super().get_request()
+                connections.add(connection)
+                return connection, address
+
+            def shutdown_request(self, request):
+                connections.discard(request)
+                super().shutdown_request(request)
+
+        self.httpd = Server(("127.0.0.1", port), functools.partial(Handler, directory=folder))
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
     def close(self):
+        """Stops the server, and ends the connections it accepted: the browser opens some before
+        it has a request for them, and one left open would be answered from this folder by a
+        server stopped, after another took its port."""
         self.httpd.shutdown()
         self.httpd.server_close()
+        for connection in list(self.connections):
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass  # closed meanwhile
 
 
 class Browser(Watch):

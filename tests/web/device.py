@@ -19,9 +19,11 @@ const root = document.documentElement, surface = document.getElementById('surfac
 const keys = [...document.querySelectorAll('#touchKeys button')].filter((k) => k.offsetParent !== null);
 return {
   viewport: [root.clientWidth, root.clientHeight, root.scrollWidth, root.scrollHeight, innerWidth, innerHeight],
+  visual: [visualViewport.width, visualViewport.height],
   ratio: devicePixelRatio,
   client: rect(document.getElementById('client')),
   backing: [surface.width, surface.height],
+  drawn: Kelmora.drawnRatio,
   surface: rect(surface),
   keys: keys.map((k) => [k.getAttribute('aria-label'), k.textContent, rect(k)]),
 };
@@ -53,9 +55,9 @@ class Emulated:
         return self.script(_PARTS_SCRIPT)
 
     def window_ratio(self):
-        """The window's device pixels per CSS pixel of the layout: its backing store's width over
-        the layout's 792."""
-        return self.parts()["backing"][0] / 792
+        """The window's device pixels per CSS pixel of the layout: the ratio the page made its
+        surface at. Its backing store's width over the layout's 792 can be half a pixel off it."""
+        return self.parts()["drawn"]
 
     def shot(self):
         """A screenshot of the window alone, in device pixels: a phone's whole viewport is
@@ -67,7 +69,7 @@ class Emulated:
         before = time.monotonic()
         data = self.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True, clip=clip)["data"]
         after = time.monotonic()
-        self.last = Shot.from_png(base64.b64decode(data), width / 792, (before + after) / 2)
+        self.last = Shot.from_png(base64.b64decode(data), parts["drawn"], (before + after) / 2)
         return self.last
 
     def key_rect(self, code):

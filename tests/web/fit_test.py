@@ -2,7 +2,8 @@
 """The page in viewports of phones, a tablet and desktop windows: no scroll bar; the window
 whole, centred, at the largest scale up to 1 that fits beside the touch keys, drawn sharp at
 the browser's ratio times that scale (walls of round(r) device pixels, read from a screenshot
-in device pixels); the labels' font at 27 px times the scale; Start's touch target at least
+in device pixels), also at fractional ratios, where the window must start on a device pixel and
+stay whole in the viewport; the labels' font at 27 px times the scale; Start's touch target at least
 48 px each way; the six touch keys, named by their actions, at least 48 px square and outside
 the window, where the pointer is coarse, and none on a desktop with a mouse until a first
 touch; a mouse and a pen on them act as a finger does."""
@@ -28,6 +29,15 @@ VIEWPORTS = (
     ((600, 400), 1, False, None),       # a small desktop window
     ((1920, 1080), 1, False, None),     # a large one
     ((792, 566), 1, False, None),       # the window's own size: as at full scale, no key
+    # Fractional ratios, where a whole CSS pixel is no whole device pixel: the window must still
+    # start on one. Where the viewport's CSS pixels are no whole number of device pixels, the
+    # browser gives it whole device pixels, a fraction of a CSS pixel more than its size.
+    ((1366, 768), 1.25, False, None),   # a laptop at 125 %
+    ((812, 375), 1.25, True, "sides"),  # a small phone, lying
+    ((393, 851), 1.5, True, "below"),   # a phone, upright
+    ((601, 962), 1.75, True, "below"),  # a tablet, upright
+    ((412, 915), 2.625, True, "below"), # a phone, upright
+    ((851, 393), 2.75, True, "sides"),  # a phone, lying
 )
 
 HIT_SCRIPT = """
@@ -76,12 +86,13 @@ def check_fit(page, what, keys_at, idle=True):
                f"{parts['client']}")
     device_px = 1 / ratio + 1e-3
     centred = 1 + device_px  # CSS pixels: the page may keep the window on whole ones
-    page.check(left >= -1e-3 and top >= -1e-3 and left + w <= width + 1e-3 and top + h <= height + 1e-3,
-               f"{what}: the window at {parts['surface']} is not whole in the viewport")
-    r = parts["backing"][0] / 792
+    seen_w, seen_h = parts["visual"]  # the viewport's whole device pixels, in CSS pixels
+    page.check(left >= -1e-3 and top >= -1e-3 and left + w <= seen_w + 1e-3 and top + h <= seen_h + 1e-3,
+               f"{what}: the window at {parts['surface']} is not whole in the viewport of {seen_w}x{seen_h}")
+    r = parts["drawn"]  # the surface's device pixels to the layout's CSS pixels
     s = r / ratio
-    page.check(s <= 1 + 1e-9 and all(abs(b - size * r) <= 0.5 for b, size in zip(parts["backing"], (792, 566))),
-               f"{what}: a backing store of {parts['backing']} device pixels is no scale up to 1 of 792x566")
+    page.check(s <= 1 + 1e-9 and all(abs(b - size * r) <= 0.5 + 1e-9 for b, size in zip(parts["backing"], (792, 566))),
+               f"{what}: a backing store of {parts['backing']} device pixels is not 792x566 at {r}, a scale up to 1")
     page.check(all(abs(css * ratio - b) < 0.05 for css, b in zip((w, h), parts["backing"])),
                f"{what}: the surface's {w}x{h} CSS pixels are not its {parts['backing']} device pixels at ratio "
                f"{ratio}: the browser scales the picture")

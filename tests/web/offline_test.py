@@ -5,7 +5,9 @@ installing it; once loaded, its service worker holds every file of the site as o
 by the build; with the server stopped the page reloads from that set and plays; a new worker
 whose files are not those of its build (a server half-way through a deployment) keeps none of
 them; a second build with one file changed, served on the same origin, replaces the whole set
-within two reloads, and no reload shows a page of one build with a file of the other."""
+within two reloads, and no reload shows a page of one build with a file of the other; a third
+build's worker that installed on a visit that never told it to take over, and waits, is told by
+the next visit, so that the third build shows within two reloads as well."""
 
 import hashlib
 import json
@@ -46,7 +48,22 @@ const done = arguments[arguments.length - 1];
 })().then(done, (error) => done({error: String(error)}));
 """
 
-# The mark of the second build's style, on the page's root element.
+# The state of the worker that waits for the page's word to take over, if any.
+WAITING_SCRIPT = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.getRegistration().then((r) => done(r && r.waiting ? r.waiting.state : null),
+                                               (error) => done(String(error)));
+"""
+
+UPDATE_SCRIPT = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => done(null), (e) => done(String(e)));
+"""
+
+# A page that never tells a worker anything, as one closed before it had loaded.
+UNTOLD_SCRIPT = "ServiceWorker.prototype.postMessage = function () {};"
+
+# The mark of a later build's style, on the page's root element.
 MARK_SCRIPT = "return getComputedStyle(document.documentElement).getPropertyValue('--build').trim()"
 
 
@@ -63,11 +80,11 @@ def build_set(folder):
     return "kelmora-" + version, files
 
 
-def second_build(page, folder):
-    """A copy of the site with its style changed, its worker made again by the build's own step."""
+def later_build(page, folder, mark):
+    """A copy of the site with its style marked, its worker made again by the build's own step."""
     shutil.copytree(page.site, folder)
     with open(os.path.join(folder, "kelmora.css"), "a", encoding="utf-8") as style:
-        style.write("html { --build: 2; }\n")
+        style.write(f"html {{ --build: {mark}; }}\n")
     with open(os.path.join(folder, WORKER), encoding="utf-8") as worker:
         names = list(json.loads(re.search(r"const FILES = (\{.*?\});", worker.read(), re.S)[1]))
     subprocess.run([sys.executable, os.path.join(WEB, "offline_set.py"), folder,
@@ -156,7 +173,7 @@ def test(page):
     # A second build on the same origin: first half-way deployed, its worker beside the first
     # build's files, which it must refuse to keep.
     folder = os.path.join(page.harness.folder, "second-build")
-    second_build(page, folder)
+    later_build(page, folder, 2)
     second = build_set(folder)
     page.check(second[0] != first[0], f"the second build's set has the first one's name, {first[0]}")
     page.server = SiteServer(page.site, port=port)
@@ -170,22 +187,50 @@ def test(page):
     page.server.close()
 
     page.server = SiteServer(folder, port=port)
-    for reload in (1, 2):
-        page.open()
-        mark = page.script(MARK_SCRIPT)
-        page.check(mark in ("", "2"), f"reload {reload}: the style's mark is {mark!r}")
-        # Never a set with files of both builds, nor a part of one.
-        kept = sets(page)["sets"]
-        whole = all(kept.get(name, files) == files for name, files in (first, second))
-        page.check(whole and set(kept) <= {first[0], second[0]}, f"reload {reload}: sets of other files: {kept}")
-        if mark == "2":
-            break
-        wait_for_set(page, second, f"after reload {reload}")
-    page.check(mark == "2", "two reloads after the second build, the page still shows the first")
+    replaced(page, first, second, ("", "2"), "the second build")
     wait_for_set(page, second, "the second build on show")
     plays(page, "the second build")
     no_faults(page, watch, "the second build")
-    print(f"the second build replaced the set after {reload} reload(s)")
+
+    # A third build, whose worker installs on a visit that never tells it to take over: it
+    # waits, as one that installed on an earlier visit does. The next visit tells it.
+    page.server.close()
+    folder = os.path.join(page.harness.folder, "third-build")
+    later_build(page, folder, 3)
+    third = build_set(folder)
+    page.server = SiteServer(folder, port=port)
+    untold = page.cdp("Page.addScriptToEvaluateOnNewDocument", source=UNTOLD_SCRIPT)["identifier"]
+    page.open()
+    # The browser looks for a newer worker after a navigation, in its own time: asked here at once.
+    page.script_async(UPDATE_SCRIPT)
+    page.harness.until("the third build's worker installed and waiting",
+                       lambda: page.script_async(WAITING_SCRIPT) == "installed", 10)
+    page.check(page.script(MARK_SCRIPT) == "2", "the visit that found the third build does not show the second")
+    page.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=untold)
+    replaced(page, second, third, ("2", "3"), "the third build, its worker waiting")
+    wait_for_set(page, third, "the third build on show")
+    plays(page, "the third build")
+    no_faults(page, watch, "the third build")
+
+
+def replaced(page, old, new, marks, what):
+    """Within two reloads the page shows the new build (its style's mark the second of
+    `marks`), whose set replaces the old one; no reload shows a page of one build with a file
+    of the other."""
+    mark = marks[1]
+    for reload in (1, 2):
+        page.open()
+        shown = page.script(MARK_SCRIPT)
+        page.check(shown in marks, f"{what}, reload {reload}: the style's mark is {shown!r}")
+        # Never a set with files of both builds, nor a part of one.
+        kept = sets(page)["sets"]
+        whole = all(kept.get(name, files) == files for name, files in (old, new))
+        page.check(whole and set(kept) <= {old[0], new[0]}, f"{what}, reload {reload}: sets of other files: {kept}")
+        if shown == mark:
+            break
+        wait_for_set(page, new, f"{what}, after reload {reload}")
+    page.check(shown == mark, f"two reloads after {what}, the page still shows the build before")
+    print(f"{what} replaced the set after {reload} reload(s)")
 
 
 if __name__ == "__main__":

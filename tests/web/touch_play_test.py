@@ -3,11 +3,19 @@
 touch events: Start tapped beside its small face, within its touch target; each touch key
 tapped; a held key repeating to the wall; the pause key; a held drop that reaches the floor and
 scores as a soft drop; J tapped by a second finger while the drop is held; a finger slid off the
-drop key, which ends the soft drop; and none of it scrolls, zooms, selects or opens a menu."""
+drop key, which ends the soft drop; and none of it scrolls, zooms, selects or opens a menu.
+Then, from what the keys post for the game, on the page's own clock: a held move key waits the
+delay, then repeats at its steady rate; the pause key acts once however long it is held; and a
+held key is released, its repeat ended, when its finger lifts, its touch is cancelled, it loses
+the pointer's capture, the page loses the keyboard, and once neither of two fingers on it holds
+it."""
 
+import time
+
+import page_focus
 import play
 from game_design import SPAWN, TURNED_I, TURNED_O
-from device import run
+from device import KEY_NAMES, run
 from pieces import falling_piece, offset_from
 
 POINTS_SOFT, POINTS_GRAVITY = 10, 2  # a row at level 0, with the drop held or without
@@ -142,6 +150,193 @@ def test(page):
     page.check(scrolled == 0 and scale == 1 and selected == "" and menus == 0,
                f"the touches scrolled the page by {scrolled}, zoomed it to {scale}, selected {selected!r}, "
                f"opened {menus} menus")
+    held_keys(page)
+
+
+# Choice: a held key repeats as a keyboard's does; typed here, not read from the page.
+REPEAT_DELAY_MS, REPEAT_INTERVAL_MS = 400, 40
+EARLY_MS = 2  # a timer never fires early; the page's clock is coarsened by a little
+REPEATS = 11  # the mean gap between the first repeat and the last: a late beat costs it a tenth
+# The mean gap may be this far from the interval: the repeat keeps to its beats, so a late one is
+# followed by a short one, and a beat lost on a slow machine adds a tenth of an interval.
+STEADY_MS = (30, 70)
+
+# The test's own record of what the touch keys post for the game, through Kelmora.post as they
+# reach it: [the page's clock in ms, 'down' or 'up', the key's letter]; and each key's last
+# pointer, by the key's name.
+POSTS_SCRIPT = """
+if (!window.postsSeen) {
+  window.postsSeen = [];
+  window.pointersSeen = {};
+  const post = Kelmora.post, input = Kelmora.INPUT;
+  Kelmora.post = function (kind, key) {
+    if (kind === input.KEY_DOWN || kind === input.KEY_UP)
+      postsSeen.push([performance.now(), kind === input.KEY_DOWN ? 'down' : 'up', String.fromCharCode(key)]);
+    return post(kind, key);
+  };
+  addEventListener('pointerdown', (e) => {
+    const key = e.target.closest('.touchKey');
+    if (key) pointersSeen[key.getAttribute('aria-label')] = e.pointerId;
+  }, true);
+}
+"""
+
+
+def posts(page, letter):
+    """What the touch keys posted of the key of that letter: [(time in ms, 'down' or 'up')]."""
+    return [(when, kind) for when, kind, key in page.script("return postsSeen") if key == letter]
+
+
+def wait_posts(page, letter, what, test, timeout=2.0):
+    """Reads the record until test(posts of the letter) is truthy; returns the posts."""
+    deadline = time.monotonic() + timeout
+    while True:
+        begun = time.monotonic()
+        seen = posts(page, letter)
+        if test(seen):
+            return seen
+        if begun > deadline:
+            page.fail(f"not seen within {timeout:.2f} s: {what}; {letter} posted {kinds(seen)}")
+        time.sleep(page.POLL)
+
+
+def kinds(seen):
+    return " ".join(kind for _, kind in seen) or "nothing"
+
+
+def repeating(page, letter, since=0, count=2, timeout=2.0):
+    """Waits until the key has posted `count` key-downs after the first `since` posts, with no
+    key-up among them: held, and repeating."""
+    def test(seen):
+        later = [kind for _, kind in seen[since:]]
+        page.check("up" not in later, f"a held {letter} posted a key-up: {kinds(seen[since:])}, after "
+                   f"{kinds(seen[:since])}")
+        return later.count("down") >= count
+    return wait_posts(page, letter, f"{count} key-downs of a held {letter} after {since} posts", test, timeout)
+
+
+def page_span(page, ms):
+    """Returns once the page's clock has gone on by `ms`, by a timer of its own: a repeat due
+    before it, also late on a slow machine, runs first."""
+    page.script_async("const done = arguments[arguments.length - 1]; setTimeout(done, arguments[0]);", ms)
+
+
+def released(page, letter, what):
+    """The key posted its key-up, and then nothing more for five intervals of the repeat on the
+    page's clock: a repeat left running would have posted by then."""
+    seen = wait_posts(page, letter, f"the key-up of {letter} {what}", lambda s: s and s[-1][1] == "up")
+    page_span(page, 5 * REPEAT_INTERVAL_MS)
+    after = posts(page, letter)[len(seen):]
+    page.check(not after, f"{what}: {letter} posted {kinds(after)} after its key-up: its repeat never stopped")
+
+
+# The ways a held key ends, each for a key held and repeating: each must post its key-up and end
+# its repeat. Choice: a key follows the finger that went down on it first; a second finger on
+# it posts nothing, and lifting that one keeps the key held by the first.
+
+def lifted(page, code):
+    page.finger_up(0)
+
+
+def cancelled(page, code):
+    # The browser took the touch (a gesture, a palm, a call): a pointercancel.
+    page.cdp("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+    page.fingers.clear()
+
+
+def capture_lost(page, code):
+    # The key loses its hold on the pointer, the finger still down on it. The browser puts a
+    # capture into effect, and tells of its loss (a lostpointercapture), before the pointer's
+    # next event: here moves of the finger on the key.
+    name = KEY_NAMES[code]
+    x, y = page.fingers[0]
+    page.finger_move(0, x + 12, y + 12)
+    page.script("const name = arguments[0];"
+                " const key = [...document.querySelectorAll('.touchKey')].find((k) => k.ariaLabel === name);"
+                " key.releasePointerCapture(pointersSeen[name]);", name)
+    page.finger_move(0, x + 6, y + 6)
+
+
+def blurred(page, code):
+    # The page loses the keyboard and still shows: a blur without a visibilitychange.
+    page_focus.focus_browser_controls(page)
+
+
+def second_finger_lifted_first(page, code):
+    x, y = page.key_centre(code)
+    seen = posts(page, code[-1])
+    page.finger_down(1, x + 6, y + 6)
+    page.finger_up(1)
+    # The first finger still holds it: its repeats go on, with no key-up.
+    repeating(page, code[-1], len(seen))
+    page.finger_up(0)
+
+
+def first_finger_lifted_first(page, code):
+    x, y = page.key_centre(code)
+    page.finger_down(1, x + 6, y + 6)
+    page.finger_up(0)
+    page.finger_up(1)
+
+
+HOLD_ENDS = (
+    ("the finger lifted", lifted),
+    ("the touch cancelled", cancelled),
+    ("the pointer capture lost", capture_lost),
+    ("the page blurred", blurred),
+    ("two fingers, the second lifted first", second_finger_lifted_first),
+    ("two fingers, the first lifted first", first_finger_lifted_first),
+)
+
+
+def held_keys(page):
+    """A held move key waits the delay, then repeats at the steady rate; the pause key acts
+    once a press however long it is held; every way a hold ends releases the key."""
+    page.open()
+    page.script(POSTS_SCRIPT)
+    page.hold_key("KeyJ")
+    try:
+        seen = repeating(page, "J", count=1 + REPEATS, timeout=8.0)
+    finally:
+        page.finger_up(0)
+    downs = [when for when, kind in seen if kind == "down"][:1 + REPEATS]
+    first, steady = downs[1] - downs[0], (downs[-1] - downs[1]) / (REPEATS - 1)
+    page.check(first >= REPEAT_DELAY_MS - EARLY_MS, f"a held J repeated {first:.1f} ms after it went down, before "
+               f"the delay of {REPEAT_DELAY_MS} ms")
+    gaps = ", ".join(f"{b - a:.0f}" for a, b in zip(downs[1:], downs[2:]))
+    page.check(STEADY_MS[0] <= steady <= STEADY_MS[1], f"a held J repeated at gaps of {gaps} ms, a mean of "
+               f"{steady:.1f}, not every {REPEAT_INTERVAL_MS} ms")
+    released(page, "J", "when the finger was lifted")
+    print(f"a held J: its first repeat {first:.1f} ms after the press, then a mean gap of {steady:.1f} ms")
+
+    # The pause key, held beside a held J: by J's third repeat a repeat of P, down earlier,
+    # would have come. A game is paused once and stays paused.
+    page.tap_start()
+    play.new_piece(page, {})
+    page.hold_key("KeyP")
+    page.finger_down(1, *page.key_centre("KeyJ"))
+    try:
+        repeating(page, "J", len(posts(page, "J")), count=4)
+    finally:
+        page.finger_up(1)
+        page.finger_up(0)
+    presses = kinds(posts(page, "P"))
+    page.check(presses == "down up", f"a held pause key posted {presses}, not one key-down and its key-up")
+    page.wait_for("the well covered after the held pause key", lambda sh: sh.well_black(), 1.0)
+    print("the pause key held through three repeats of J: one key-down, the game paused")
+
+    for what, end in HOLD_ENDS:
+        page.open()
+        page.script(POSTS_SCRIPT)
+        page.hold_key("KeyJ")
+        try:
+            repeating(page, "J")
+            end(page, "KeyJ")
+            released(page, "J", f"when {what}")
+        finally:
+            for finger in list(page.fingers):
+                page.finger_up(finger)
+        print(f"J held, then {what}: released")
 
 
 if __name__ == "__main__":

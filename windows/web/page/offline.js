@@ -1,8 +1,9 @@
 // Keeps the site on the player's machine for playing offline (service-worker.js, written at
 // build time), and installable as an app (manifest.webmanifest). The worker is registered once
-// the page has loaded every file it needs; a worker of a newer build, found on this visit, is
-// told then that it may take over, so that the next visit is the new build whole. Where no
-// worker can run (the page opened from disk) the page plays without either.
+// the page has loaded every file it needs; a worker of a newer build, found on this visit or
+// waiting from an earlier one, is told then that it may take over, so that the next visit is
+// the new build whole. Where no worker can run (the page opened from disk) the page plays
+// without either.
 (function () {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
   const WORKER = 'service-worker.js';
@@ -32,7 +33,13 @@
     manifest.href = 'manifest.webmanifest';
     document.head.appendChild(manifest);
     navigator.serviceWorker.register(url).then(function (registration) {
-      takeOver(registration.installing || registration.waiting);
+      takeOver(registration.installing);
+      // One that installed on an earlier visit and waits. Told while the browser still looks for
+      // a newer worker after this page's navigation, it never took over in Chromium (and the
+      // next reload hung until the old worker stopped): the page looks itself first.
+      if (registration.waiting) {
+        registration.update().finally(function () { takeOver(registration.waiting); });
+      }
       registration.addEventListener('updatefound', function () { takeOver(registration.installing); });
     }, function () {
       // No set this time (the worker's script did not arrive): the page plays on from the network.

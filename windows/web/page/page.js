@@ -126,10 +126,11 @@ var Kelmora = {
 
   // An offset of the window to whole CSS pixels (a viewport a pixel larger than the window, as a
   // screen of a fractional ratio can leave, keeps it at the corner), then to whole device
-  // pixels, so that the surface's pixels fall on the screen's.
+  // pixels, so that the surface's pixels fall on the screen's. Never below 0: a window of whole
+  // device pixels can be a fraction wider than the viewport's whole CSS pixels, and fills it.
   snap: function (cssPixels) {
     const ratio = window.devicePixelRatio || 1;
-    return Math.round(Math.floor(cssPixels) * ratio) / ratio;
+    return Math.round(Math.floor(Math.max(0, cssPixels)) * ratio) / ratio;
   },
 
   // The window whole and centred, at the largest scale up to 1 that fits the viewport beside

@@ -73,7 +73,9 @@ class Emulated:
     def key_rect(self, code):
         """A touch key's rectangle in CSS pixels."""
         name = KEY_NAMES[code]
-        found = [rect for label, _, rect in self.parts()["keys"] if label == name]
+        # The pause key is named "resume" while the game is paused.
+        names = (name, "resume") if code == "KeyP" else (name,)
+        found = [rect for label, _, rect in self.parts()["keys"] if label in names]
         self.check(len(found) == 1, f"{len(found)} touch keys named {name!r}")
         return found[0]
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page in viewports of phones, a tablet and desktop windows: no scroll bar; the window
-whole, centred, at the largest scale up to 1 that fits beside the touch keys, drawn sharp at
+whole, centred, at the largest scale that fits beside the touch keys, drawn sharp at
 the browser's ratio times that scale (walls of round(r) device pixels, read from a screenshot
 in device pixels); the labels' font at 27 px times the scale; Start's touch target at least
 48 px each way; the six touch keys, named by their actions, at least 48 px square and outside
@@ -80,8 +80,8 @@ def check_fit(page, what, keys_at, idle=True):
                f"{what}: the window at {parts['surface']} is not whole in the viewport")
     r = parts["backing"][0] / 792
     s = r / ratio
-    page.check(s <= 1 + 1e-9 and all(abs(b - size * r) <= 0.5 for b, size in zip(parts["backing"], (792, 566))),
-               f"{what}: a backing store of {parts['backing']} device pixels is no scale up to 1 of 792x566")
+    page.check(all(abs(b - size * r) <= 0.5 for b, size in zip(parts["backing"], (792, 566))),
+               f"{what}: a backing store of {parts['backing']} device pixels is no scale of 792x566")
     page.check(all(abs(css * ratio - b) < 0.05 for css, b in zip((w, h), parts["backing"])),
                f"{what}: the surface's {w}x{h} CSS pixels are not its {parts['backing']} device pixels at ratio "
                f"{ratio}: the browser scales the picture")
@@ -91,10 +91,11 @@ def check_fit(page, what, keys_at, idle=True):
     keys = parts["keys"]
     if keys_at is None:
         page.check(not keys, f"{what}: touch keys shown on a desktop with a mouse: {keys}")
-        # Centred, and as large as fits up to full scale.
+        # Centred, and as large as fits.
         page.check(abs(left - (width - w) / 2) <= centred and abs(top - (height - h) / 2) <= centred,
                    f"{what}: the window at {left},{top} is not centred")
-        page.check(s == 1 or abs(w - width) <= device_px or abs(h - height) <= device_px,
+        # Within two device pixels: the page keeps the window's width whole device pixels.
+        page.check(s == 1 or abs(w - width) <= 2 * device_px or abs(h - height) <= 2 * device_px,
                    f"{what}: at scale {s:.3f} the window {w}x{h} could be larger")
     else:
         names = sorted(name for name, _, _ in keys)

@@ -69,6 +69,9 @@ EM_JS(void, kelmora_wake_after, (std::int32_t delayMs), {
 EM_JS(double, kelmora_time_of_day, (), {
     return Kelmora.timeOfDay();
 });
+EM_JS(void, kelmora_game_state, (std::int32_t running, std::int32_t paused), {
+    Kelmora.gameState(running, paused);
+});
 EM_JS(void, kelmora_ready, (), {
     Kelmora.ready();
 });

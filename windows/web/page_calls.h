@@ -53,6 +53,8 @@ std::int32_t kelmora_sleep(std::int32_t delayMs);
 void kelmora_wake_after(std::int32_t delayMs);
 // Seconds since the local midnight, from the browser's clock.
 double kelmora_time_of_day();
+// What the touch keys show: whether a game runs, and whether it is paused.
+void kelmora_game_state(std::int32_t running, std::int32_t paused);
 // The first frame is drawn.
 void kelmora_ready();
 

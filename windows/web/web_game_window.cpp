@@ -85,6 +85,7 @@ WebGameWindow::WebGameWindow()
     m_form.Form_Load();
     m_form.Form_Paint();
     PaintDigits();
+    ShowGameState();
     kelmora_ready();
 }
 
@@ -161,6 +162,15 @@ void WebGameWindow::Wake() {
 void WebGameWindow::DeliverInput() {
     Deliver(kelmora_input_count());
     PaintDigits();
+    ShowGameState();
+}
+
+void WebGameWindow::ShowGameState() {
+    const bool running = m_form.GameRunning, paused = running && m_form.Paused;
+    const std::int32_t state = (running ? 1 : 0) + (paused ? 2 : 0);
+    if (state == m_shownState) return;
+    m_shownState = state;
+    kelmora_game_state(running, paused);
 }
 
 void WebGameWindow::Deliver(std::int32_t count) {

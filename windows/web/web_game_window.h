@@ -105,6 +105,8 @@ private:
     void PauseHiddenGame();
     // Before the page regains control, or the lock's second.
     void PaintDigits();
+    // Tells the page whether a game runs and is paused, when that changed.
+    void ShowGameState();
 
     // Choice: a new surface asked for in the lock's second is made at once, so that the grey rows
     // show on it, sharp, and the second sleeps on (docs/decisions.md, 1).
@@ -119,7 +121,8 @@ private:
     ColourWord m_backColor = kWindowBackColor;
     HeldKeys m_heldKeys;
     std::vector<std::uint32_t> m_digitPixels;
-    std::string m_scoreText;  // as the page last named the score row
+    std::string m_scoreText;         // as the page last named the score row
+    std::int32_t m_shownState = -1;  // the game state the page last showed: running + 2 x paused
 
     StdRandom m_random;
     WindowControls<WebControlKit> m_controls;

@@ -31,6 +31,12 @@ var Kelmora = {
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
   touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
+  // The touch keys' size and spacing in CSS pixels, here so that the page leaves their band free
+  // from its first paint, before their script has come (touch_keys.js).
+  TOUCH_KEY: {SIZE: 56, GAP: 8},
+  coarse: matchMedia('(any-pointer: coarse)').matches,
+  running: false, // the game's state as it last told the page: a game runs; it is paused
+  paused: false,
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
@@ -119,24 +125,44 @@ var Kelmora = {
   },
 
   // An offset of the window to whole CSS pixels (a viewport a pixel larger than the window, as a
-  // screen of a fractional ratio can leave, keeps it at the corner), then to whole device
-  // pixels, so that the surface's pixels fall on the screen's.
+  // screen of a fractional ratio can leave, keeps it at the corner), never below 0, then down to
+  // whole device pixels, so that the surface's pixels fall on the screen's and the window stays
+  // whole in the viewport.
   snap: function (cssPixels) {
     const ratio = window.devicePixelRatio || 1;
-    return Math.round(Math.floor(cssPixels) * ratio) / ratio;
+    return Math.floor(Math.max(0, Math.floor(cssPixels)) * ratio + 1e-6) / ratio;
   },
 
-  // The window whole and centred, at the largest scale up to 1 that fits the viewport beside
-  // the touch keys (below it when the viewport is upright, at its sides when it lies). A new
-  // scale or a new pixel ratio asks the game for a new surface.
+  // The room the touch keys take beside the window, below it or at each of its sides: from the
+  // first paint where a pointer is coarse, so that nothing moves when the keys come.
+  keyBand: function () {
+    const keys = Kelmora.touchKeys;
+    if (keys ? !keys.shown : !Kelmora.coarse) return 0;
+    return 2 * Kelmora.TOUCH_KEY.SIZE + 3 * Kelmora.TOUCH_KEY.GAP;
+  },
+
+  // The largest scale at which a box of width x height CSS pixels, drawn in whole device pixels,
+  // fits a room of roomWidth x roomHeight. Choice: a scale at which the box is a whole number of
+  // device pixels wide, so that its picture is that width over the layout's exactly, and a
+  // reader of it needs no other figure.
+  fitScale: function (width, height, roomWidth, roomHeight) {
+    const ratio = window.devicePixelRatio || 1;
+    const s = Math.min(Math.floor(roomWidth * ratio + 1e-6) / (width * ratio),
+                       Math.floor(roomHeight * ratio + 1e-6) / (height * ratio));
+    return Math.max(1, Math.floor(width * s * ratio + 1e-6)) / (width * ratio);
+  },
+
+  // The window whole and centred, at the largest scale that fits the viewport beside the touch
+  // keys (below it when the viewport is upright, at its sides when it lies), above 1 as well as
+  // below. A new scale or a new pixel ratio asks the game for a new surface.
   fit: function () {
     const viewWidth = document.documentElement.clientWidth, viewHeight = document.documentElement.clientHeight;
     const keys = Kelmora.touchKeys && Kelmora.touchKeys.shown ? Kelmora.touchKeys : null;
     const upright = viewHeight >= viewWidth;
-    const band = keys ? keys.band() : 0;
+    const band = Kelmora.keyBand();
     const spaceWidth = upright ? viewWidth : viewWidth - 2 * band;
     const spaceHeight = upright ? viewHeight - band : viewHeight;
-    const s = Math.max(0.01, Math.min(1, spaceWidth / Kelmora.clientWidth, spaceHeight / Kelmora.clientHeight));
+    const s = Kelmora.fitScale(Kelmora.clientWidth, Kelmora.clientHeight, spaceWidth, spaceHeight);
     const rescaled = s !== Kelmora.scale;
     Kelmora.scale = s;
     const ratio = window.devicePixelRatio || 1;
@@ -275,6 +301,13 @@ var Kelmora = {
   timeOfDay: function () {
     const d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+  },
+
+  // What the touch keys show: the pause key's mark, and whether the other keys are live.
+  gameState: function (running, paused) {
+    Kelmora.running = running !== 0;
+    Kelmora.paused = paused !== 0;
+    if (Kelmora.touchKeys) Kelmora.touchKeys.showState();
   },
 
   ready: function () {

@@ -10,6 +10,7 @@ import time
 
 from browser import MODULES, TOOLS, Page, site_argument
 from harness import main
+from phone_shot import phone_shot
 from shot import Shot
 
 # Where the page put its parts, in CSS pixels of the viewport.
@@ -24,6 +25,8 @@ return {
   backing: [surface.width, surface.height],
   surface: rect(surface),
   keys: keys.map((k) => [k.getAttribute('aria-label'), k.textContent, rect(k)]),
+  layout: root.dataset.layout,
+  canvases: [...document.querySelectorAll('canvas')].map((c) => [c.id, c.width, c.height]),
 };
 """
 
@@ -59,8 +62,12 @@ class Emulated:
 
     def shot(self):
         """A screenshot of the window alone, in device pixels: a phone's whole viewport is
-        three times as many to read."""
+        three times as many to read. In the phone layout, the well's, the preview's and the score
+        row's canvases each read at their own ratio (phone_shot.py)."""
         parts = self.parts()
+        if parts["layout"] == "phone":
+            self.last = phone_shot(self)
+            return self.last
         left, top, _, _ = parts["surface"]
         width, height = parts["backing"]
         clip = {"x": left, "y": top, "width": width / self.ratio, "height": height / self.ratio, "scale": 1}

@@ -12,6 +12,7 @@ import time
 
 import game_design
 import page_layout
+import phone_layout
 import play
 from device import KEY_NAMES, run
 from shot import Shot
@@ -64,8 +65,11 @@ def overlap(a, b):
 
 def check_fit(page, what, keys_at, idle=True):
     """The page as it fits the device's viewport, the keys where `keys_at` says ("below",
-    "sides" or None, none shown), the window's picture sharp; idle, before any game."""
+    "sides" or None, none shown), the window's picture sharp; idle, before any game. A page in
+    its phone layout is checked as that (phone_layout.py)."""
     parts = page.parts()
+    if parts["layout"] == "phone":
+        return phone_layout.check_phone(page, what, keys_at, idle)
     width, height = page.size
     ratio = page.ratio
     client_w, client_h, scroll_w, scroll_h, inner_w, inner_h = parts["viewport"]

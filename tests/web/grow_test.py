@@ -2,7 +2,8 @@
 """The page grows with its viewport and stays whole at fractional ratios: a 1920x1080 desktop
 viewport shows the window at 1511x1080 CSS px, centred and sharp, as does a 4K screen at ratio 2;
 at the ratios 1.25, 1.5, 1.75, 2.625, 2.75 and 3.5 the window lies on whole device pixels inside
-the viewport (no negative offset), and no pixel of the page's grey shows inside it."""
+the viewport (no negative offset), its outermost device pixels all its own; on the phones there,
+each part of the phone layout whole and on device pixels (phone_layout.py)."""
 
 import base64
 
@@ -54,6 +55,9 @@ def test(device):
         with device(size, ratio, mobile=touch, touch=touch) as page:
             page.open()
             parts, _ = check_fit(page, what, "below" if touch else None)
+            if parts["layout"] == "phone":  # each part whole and on device pixels: phone_layout.py
+                print(f"{what}: the phone layout")
+                continue
             faults = edge_faults(page, parts["client"])
             page.check(not faults, f"{what}: the window at {parts['client']} is not whole: {'; '.join(faults)}")
             print(f"{what}: the window at {parts['client']}")

@@ -38,6 +38,7 @@ var Kelmora = {
   drawnKey: '', // the parts' ratios of the surfaces the game last made
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
+  view: null, // the viewport's width and height in CSS pixels, as fit last measured them
   touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
   // The touch keys' size and spacing in CSS pixels, here so that the page leaves their band free
   // from its first paint, before their script has come (touch_keys.js).
@@ -54,7 +55,7 @@ var Kelmora = {
   sizeClient: function (width, height) {
     Kelmora.clientWidth = width;
     Kelmora.clientHeight = height;
-    Kelmora.fit();
+    Kelmora.fit(true);
   },
 
   surfacePart: function (part, left, top, width, height) {
@@ -74,7 +75,7 @@ var Kelmora = {
     well.setAttribute('aria-label', 'Well');
     Kelmora.client.appendChild(well);
     Kelmora.well = well;
-    Kelmora.fit(); // the parts are known: the layout gives each its ratio
+    Kelmora.fit(true); // the parts are known: the layout gives each its ratio
   },
 
   createSurface: function (part, left, top, width, height, colour) {
@@ -229,8 +230,13 @@ var Kelmora = {
   // keys (below it when the viewport is upright, at its sides when it lies), above 1 as well as
   // below; where that scale is under PHONE.BELOW, the phone layout instead. A new scale or a new
   // pixel ratio asks the game for a new surface.
-  fit: function () {
-    const viewWidth = document.documentElement.clientWidth, viewHeight = document.documentElement.clientHeight;
+  // `again`: the viewport as last measured, when only what stands on the page changed (the game's
+  // parts arrived): reading it again would lay the page out before its first frame.
+  fit: function (again) {
+    if (again !== true || !Kelmora.view) {
+      Kelmora.view = [document.documentElement.clientWidth, document.documentElement.clientHeight];
+    }
+    const [viewWidth, viewHeight] = Kelmora.view;
     const keys = Kelmora.touchKeys && Kelmora.touchKeys.shown ? Kelmora.touchKeys : null;
     const upright = viewHeight >= viewWidth;
     const band = Kelmora.keyBand();
@@ -466,7 +472,7 @@ var Kelmora = {
     score.setAttribute('role', 'img');
     Kelmora.place(score, left, top, width, height);
     Kelmora.score = score;
-    if (Kelmora.layout === 'phone') Kelmora.fit();
+    if (Kelmora.layout === 'phone') Kelmora.fit(true);
   },
 
   scoreText: function (text) {

@@ -119,7 +119,7 @@ var TouchKeys = {
     if (TouchKeys.shown) return;
     TouchKeys.shown = true;
     TouchKeys.create();
-    Kelmora.fit();
+    Kelmora.fit(true); // the keys change what stands on the page, not the viewport
   },
 
   listen: function (key) {

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Renders the hand-drawn SVG icon into the PNGs that the hicolor theme and the window use.
+# Renders the hand-drawn SVG icon into the PNGs that the hicolor theme and the window use, and
+# the web page's maskable icon (maskable-512x512.png): the icon at 336 of 512 pixels on black, so
+# that a launcher's mask of any shape cuts nothing of it (everything lies within the central
+# circle of 40 % radius that every mask keeps).
 # The PNGs are committed so that building the game needs no SVG renderer; run this again after
 # changing the SVG (needs rsvg-convert, from Debian's librsvg2-bin):
 #   cmake --build build --target icons     (which passes the sizes the build uses)
@@ -10,3 +13,5 @@ cd "$(dirname "$0")"
 for size in "$@"; do
   rsvg-convert --width "$size" --height "$size" --output "${size}x${size}.png" org.kelmora.Kelmora.svg
 done
+rsvg-convert --width 336 --height 336 --page-width 512 --page-height 512 --left 88 --top 88 \
+  --background-color '#000000' --output maskable-512x512.png org.kelmora.Kelmora.svg

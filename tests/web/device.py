@@ -10,6 +10,7 @@ import time
 
 from browser import MODULES, TOOLS, Page, site_argument
 from harness import main
+from phone_shot import phone_shot
 from shot import Shot
 
 # Where the page put its parts, in CSS pixels of the viewport.
@@ -23,9 +24,11 @@ return {
   ratio: devicePixelRatio,
   client: rect(document.getElementById('client')),
   backing: [surface.width, surface.height],
-  drawn: Kelmora.drawnRatio,
+  drawn: Kelmora.parts.length && Kelmora.drawnKey === Kelmora.layoutKey() ? Kelmora.parts[0].ratio : 0,
   surface: rect(surface),
   keys: keys.map((k) => [k.getAttribute('aria-label'), k.textContent, rect(k)]),
+  layout: root.dataset.layout,
+  canvases: [...document.querySelectorAll('canvas')].map((c) => [c.id, c.width, c.height]),
 };
 """
 
@@ -61,8 +64,12 @@ class Emulated:
 
     def shot(self):
         """A screenshot of the window alone, in device pixels: a phone's whole viewport is
-        three times as many to read."""
+        three times as many to read. In the phone layout, the well's, the preview's and the score
+        row's canvases each read at their own ratio (phone_shot.py)."""
         parts = self.parts()
+        if parts["layout"] == "phone":
+            self.last = phone_shot(self)
+            return self.last
         left, top, _, _ = parts["surface"]
         width, height = parts["backing"]
         clip = {"x": left, "y": top, "width": width / self.ratio, "height": height / self.ratio, "scale": 1}
@@ -75,7 +82,9 @@ class Emulated:
     def key_rect(self, code):
         """A touch key's rectangle in CSS pixels."""
         name = KEY_NAMES[code]
-        found = [rect for label, _, rect in self.parts()["keys"] if label == name]
+        # The pause key is named "resume" while the game is paused.
+        names = (name, "resume") if code == "KeyP" else (name,)
+        found = [rect for label, _, rect in self.parts()["keys"] if label in names]
         self.check(len(found) == 1, f"{len(found)} touch keys named {name!r}")
         return found[0]
 

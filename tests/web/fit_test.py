@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page in viewports of phones, a tablet and desktop windows: no scroll bar; the window
-whole, centred, at the largest scale up to 1 that fits beside the touch keys, drawn sharp at
+whole, centred, at the largest scale that fits beside the touch keys, drawn sharp at
 the browser's ratio times that scale (walls of round(r) device pixels, read from a screenshot
 in device pixels), also at fractional ratios, where the window must start on a device pixel and
 stay whole in the viewport; the labels' font at 27 px times the scale; Start's touch target at least
@@ -13,6 +13,7 @@ import time
 
 import game_design
 import page_layout
+import phone_layout
 import play
 from device import KEY_NAMES, run
 from shot import Shot
@@ -74,8 +75,11 @@ def overlap(a, b):
 
 def check_fit(page, what, keys_at, idle=True):
     """The page as it fits the device's viewport, the keys where `keys_at` says ("below",
-    "sides" or None, none shown), the window's picture sharp; idle, before any game."""
+    "sides" or None, none shown), the window's picture sharp; idle, before any game. A page in
+    its phone layout is checked as that (phone_layout.py)."""
     parts = page.parts()
+    if parts["layout"] == "phone":
+        return phone_layout.check_phone(page, what, keys_at, idle)
     width, height = page.size
     ratio = page.ratio
     client_w, client_h, scroll_w, scroll_h, inner_w, inner_h = parts["viewport"]
@@ -91,8 +95,8 @@ def check_fit(page, what, keys_at, idle=True):
                f"{what}: the window at {parts['surface']} is not whole in the viewport of {seen_w}x{seen_h}")
     r = parts["drawn"]  # the surface's device pixels to the layout's CSS pixels
     s = r / ratio
-    page.check(s <= 1 + 1e-9 and all(abs(b - size * r) <= 0.5 + 1e-9 for b, size in zip(parts["backing"], (792, 566))),
-               f"{what}: a backing store of {parts['backing']} device pixels is not 792x566 at {r}, a scale up to 1")
+    page.check(all(abs(b - size * r) <= 0.5 for b, size in zip(parts["backing"], (792, 566))),
+               f"{what}: a backing store of {parts['backing']} device pixels is no scale of 792x566")
     page.check(all(abs(css * ratio - b) < 0.05 for css, b in zip((w, h), parts["backing"])),
                f"{what}: the surface's {w}x{h} CSS pixels are not its {parts['backing']} device pixels at ratio "
                f"{ratio}: the browser scales the picture")
@@ -102,10 +106,11 @@ def check_fit(page, what, keys_at, idle=True):
     keys = parts["keys"]
     if keys_at is None:
         page.check(not keys, f"{what}: touch keys shown on a desktop with a mouse: {keys}")
-        # Centred, and as large as fits up to full scale.
+        # Centred, and as large as fits.
         page.check(abs(left - (width - w) / 2) <= centred and abs(top - (height - h) / 2) <= centred,
                    f"{what}: the window at {left},{top} is not centred")
-        page.check(s == 1 or abs(w - width) <= device_px or abs(h - height) <= device_px,
+        # Within two device pixels: the page keeps the window's width whole device pixels.
+        page.check(s == 1 or abs(w - width) <= 2 * device_px or abs(h - height) <= 2 * device_px,
                    f"{what}: at scale {s:.3f} the window {w}x{h} could be larger")
     else:
         names = sorted(name for name, _, _ in keys)

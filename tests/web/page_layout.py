@@ -78,11 +78,12 @@ def check_layout(page, idle=True):
 
 def check_accessible_score(page, score):
     """The score row as assistive technology finds it in the browser's own accessibility tree:
-    one image named by the row's text, as the row shows `score`."""
+    one image named by the row's text, as the row shows `score`, beside the one named "Well"."""
     nodes = page.cdp("Accessibility.getFullAXTree")["nodes"]
     names = [node.get("name", {}).get("value") for node in nodes if node.get("role", {}).get("value") == "image"]
     expected = "Score: " + game_design.score_row_text(score).strip()
-    page.check(names == [expected], f"the accessibility tree names {names} for the score row, expected [{expected!r}]")
+    page.check(sorted(names) == sorted([expected, "Well"]),
+               f"the accessibility tree names {names} for the score row and the well, expected [{expected!r}, 'Well']")
 
 
 def well_faults(shot):

@@ -14,8 +14,8 @@ from browser import run
 MAKE_SCRIPT = """
 const [lastFilled, madeIn] = arguments;
 const canvas = document.getElementById('surface');
-Kelmora.fill(0, 0, canvas.width, canvas.height, lastFilled);
-Kelmora.createSurface(canvas.width, canvas.height, madeIn);
+Kelmora.fill(0, 0, 0, canvas.width, canvas.height, lastFilled);
+Kelmora.createSurface(0, 0, 0, canvas.width, canvas.height, madeIn);
 const corners = [[0, 0], [canvas.width - 1, canvas.height - 1]];
 return corners.map(([x, y]) => Array.from(Kelmora.surface.getImageData(x, y, 1, 1).data.slice(0, 3)));
 """

@@ -63,8 +63,13 @@ def test(page):
     page.open()
     page.script(MENUS_SCRIPT)
     beside = page.script(BESIDE_START_SCRIPT)
-    page.check(beside is not None, "Start's touch target reaches no point beside its face")
-    x, y, distance, face = beside
+    if beside is None:  # the phone layout: the face is the target, at least 48 px high
+        left, top, width, height = page.script("const r = document.getElementById('cmdStart')"
+                                               ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
+        page.check(width >= 48 and height >= 48, f"Start's face is {width}x{height} and no target reaches beside it")
+        x, y, distance, face = left + width / 2, top + height / 2, 0, [left, top, width, height]
+    else:
+        x, y, distance, face = beside
     page.tap(x, y)
     shot, kind, cells = play.new_piece(page, {}, 1.0)
     page.check(offset_from(cells, SPAWN[kind]) == (0, 0), f"kind {kind} entered at {sorted(cells)}", shot)

@@ -37,9 +37,10 @@ def test(page):
         piece, preview, score = state(before, stack)
         page.check(piece and preview and score, f"before the page was {what}: piece {piece}, preview {preview}, "
                    f"score {score}", before)
-        backing = page.parts()["backing"]
+        canvases = page.parts()["canvases"]
         page.emulate(size, ratio)
-        page.wait_for(f"a new surface after the page was {what}", lambda sh: page.parts()["backing"] != backing, 1.0)
+        page.wait_for(f"a new surface after the page was {what}", lambda sh: page.parts()["canvases"] != canvases,
+                      1.0)
         parts, after = check_fit(page, f"{size[0]}x{size[1]} at ratio {ratio}, {what}", keys_at, idle=False)
         now, preview_now, score_now = state(after, stack)
         page.check({c: after.cell(*c) for c in stack} == stack, f"{what}: the settled cells changed", after)
@@ -49,8 +50,7 @@ def test(page):
         page.check(preview_now == preview, f"{what}: the preview shows {preview_now}, before it showed {preview}", after)
         page.check(score_now == score - POINTS_GRAVITY * moved[1],
                    f"{what}: the score is {score_now}, before it was {score}, {-moved[1]} rows of gravity since", after)
-        r = parts["backing"][0] / 792
-        print(f"{what}: the window at scale {r / ratio:.3f}, r = {r:.3f}")
+        print(f"{what}: the {parts['layout']} layout, the well at r = {after.ratio:.3f}")
 
 
 if __name__ == "__main__":

@@ -12,17 +12,26 @@
 EM_JS(void, kelmora_client_size, (std::int32_t width, std::int32_t height), {
     Kelmora.sizeClient(width, height);
 });
-EM_JS(void, kelmora_surface_create, (std::int32_t width, std::int32_t height, std::uint32_t colour), {
-    Kelmora.createSurface(width, height, colour);
+EM_JS(void, kelmora_surface_part, (std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height), {
+    Kelmora.surfacePart(part, left, top, width, height);
 });
-EM_JS(void, kelmora_surface_fill, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::uint32_t colour), {
-    Kelmora.fill(left, top, width, height, colour);
+EM_JS(void, kelmora_well_box, (std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height), {
+    Kelmora.wellBox(left, top, width, height);
 });
-EM_JS(void, kelmora_surface_picture, (std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width, std::int32_t height), {
-    Kelmora.picture(left, top, new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+EM_JS(void, kelmora_surface_create, (std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::uint32_t colour), {
+    Kelmora.createSurface(part, left, top, width, height, colour);
 });
-EM_JS(double, kelmora_device_pixel_ratio, (), {
-    return Kelmora.surfaceRatio();
+EM_JS(void, kelmora_surface_fill, (std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::uint32_t colour), {
+    Kelmora.fill(part, left, top, width, height, colour);
+});
+EM_JS(void, kelmora_surface_picture, (std::int32_t part, std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width, std::int32_t height), {
+    Kelmora.picture(part, left, top, new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+});
+EM_JS(void, kelmora_surface_back, (std::uint32_t colour), {
+    Kelmora.surfaceBack(colour);
+});
+EM_JS(double, kelmora_part_ratio, (std::int32_t part), {
+    return Kelmora.partRatio(part);
 });
 EM_JS(void, kelmora_label_create, (std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight, std::int32_t fontPixels, const char* fontFamily, std::int32_t fontFamilyLength), {
     Kelmora.createLabel(index, UTF8ToString(id, idLength), left, top, width, height, alignRight, fontPixels, UTF8ToString(fontFamily, fontFamilyLength));
@@ -68,6 +77,9 @@ EM_JS(void, kelmora_wake_at, (double dueMs), {
 });
 EM_JS(double, kelmora_time_of_day, (), {
     return Kelmora.timeOfDay();
+});
+EM_JS(void, kelmora_game_state, (std::int32_t running, std::int32_t paused), {
+    Kelmora.gameState(running, paused);
 });
 EM_JS(void, kelmora_ready, (), {
     Kelmora.ready();

@@ -12,17 +12,29 @@ extern "C" {
 // The client element, where the surface and the controls stand.
 void kelmora_client_size(std::int32_t width, std::int32_t height);
 
-// The surface canvas gets a new backing store of width x height device pixels, in one colour.
-void kelmora_surface_create(std::int32_t width, std::int32_t height, std::uint32_t colour);
-// A half-open rectangle of device pixels on the surface.
-void kelmora_surface_fill(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
-                          std::uint32_t colour);
+// The parts of the surface the page may show each on a canvas of its own (SurfacePart, below),
+// each a rectangle of twips of the layout, told once at the start.
+void kelmora_surface_part(std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height);
+// The well's own box, in twips, for the element that names it for assistive technology.
+void kelmora_well_box(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+// A part's canvas gets a new backing store of width x height device pixels, in one colour; a
+// part the page does not show gets none (0 x 0). (left, top) is the device pixel of the whole
+// surface at the part's ratio where the canvas starts.
+void kelmora_surface_create(std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height, std::uint32_t colour);
+// A half-open rectangle of device pixels on a part's canvas.
+void kelmora_surface_fill(std::int32_t part, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height, std::uint32_t colour);
 // A picture of width x height device pixels of four bytes (red, green, blue, alpha) at (left, top)
-// of the surface.
-void kelmora_surface_picture(std::int32_t left, std::int32_t top, const std::uint32_t* pixels, std::int32_t width,
-                             std::int32_t height);
-// Device pixels per CSS pixel of the layout: the browser's ratio times the window's scale on the page.
-double kelmora_device_pixel_ratio();
+// of a part's canvas.
+void kelmora_surface_picture(std::int32_t part, std::int32_t left, std::int32_t top, const std::uint32_t* pixels,
+                             std::int32_t width, std::int32_t height);
+// The back colour of the client area, where the page shows it around the parts.
+void kelmora_surface_back(std::uint32_t colour);
+// Device pixels per CSS pixel of the layout at which the page shows a part: the browser's ratio
+// times the part's scale on the page; 0 for a part it does not show.
+double kelmora_part_ratio(std::int32_t part);
 
 void kelmora_label_create(std::int32_t index, const char* id, std::int32_t idLength, std::int32_t left,
                           std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t alignRight,
@@ -54,6 +66,8 @@ std::int32_t kelmora_sleep(std::int32_t delayMs);
 void kelmora_wake_at(double dueMs);
 // Seconds since the local midnight, from the browser's clock.
 double kelmora_time_of_day();
+// What the touch keys show: whether a game runs, and whether it is paused.
+void kelmora_game_state(std::int32_t running, std::int32_t paused);
 // The first frame is drawn.
 void kelmora_ready();
 
@@ -67,6 +81,11 @@ void kelmora_deliver();
 }
 
 namespace kelmora {
+
+// The parts of the surface: the whole client area in the window layout; the well with its
+// walls, the preview box and the score row, each at a scale of its own, in the phone layout.
+enum class SurfacePart : std::int32_t { Whole = 0, Well = 1, Preview = 2, ScoreRow = 3 };
+inline constexpr std::int32_t kSurfacePartCount = 4;
 
 // The kinds of input the page queues, as Kelmora.INPUT in page/page.js.
 enum class PageInput : std::int32_t {

@@ -54,29 +54,61 @@ void WebDigit::Attach(ctlSport& control, std::int32_t order) {
     control.SetHost(this);
 }
 
-void WebDigit::Resize(double ratio) {
+void WebDigit::Resize(std::int32_t part, double ratio, DeviceRect origin) {
     // The device pixels its rectangle covers on the surface, edges rounded as the fills' are.
     const Rect rect = ScoreRowRect(static_cast<std::size_t>(m_order));
-    m_place =
+    const DeviceRect place =
         ToDeviceRect(static_cast<float>(rect.left), static_cast<float>(rect.top),
                      static_cast<float>(rect.left + rect.width), static_cast<float>(rect.top + rect.height), ratio);
+    m_place = {place.left - origin.left, place.top - origin.top, place.right - origin.left, place.bottom - origin.top};
+    m_part = part;
+    m_ratio = ratio;
     m_dirty = true;
 }
 
-void WebDigit::Paint(double ratio, std::vector<std::uint32_t>& pixels) {
+void WebDigit::Paint(std::vector<std::uint32_t>& pixels) {
     m_dirty = false;
     const std::int32_t width = m_place.right - m_place.left;
     const std::int32_t height = m_place.bottom - m_place.top;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels.size() < count) pixels.resize(count);
-    PaintDigit(*m_control, ratio, width, height, std::span(pixels.data(), count));
-    kelmora_surface_picture(m_place.left, m_place.top, pixels.data(), width, height);
+    PaintDigit(*m_control, m_ratio, width, height, std::span(pixels.data(), count));
+    kelmora_surface_picture(m_part, m_place.left, m_place.top, pixels.data(), width, height);
 }
+
+namespace {
+
+// Each part's rectangle on the layout, in twips, in the order of SurfacePart. The well's reaches
+// from its left wall past its right wall and floor, one design pixel each, and from its top
+// (above the walls' tops): everything the game draws for it.
+constexpr std::int32_t kLineTwips = kTwipsPerPixel;
+constexpr std::array<Rect, kSurfacePartCount> kPartRects{{
+    {0, 0, kClientWidthTwips, kClientHeightTwips},
+    {kWallLines[0].x1, static_cast<std::int32_t>(kWellTop), kWallLines[1].x1 + kLineTwips - kWallLines[0].x1,
+     kWallLines[2].y1 + kLineTwips - static_cast<std::int32_t>(kWellTop)},
+    {static_cast<std::int32_t>(kPreviewBox.x1), static_cast<std::int32_t>(kPreviewBox.y1),
+     static_cast<std::int32_t>(kPreviewBox.x2 - kPreviewBox.x1),
+     static_cast<std::int32_t>(kPreviewBox.y2 - kPreviewBox.y1)},
+    ScoreRowBounds(),
+}};
+
+DeviceRect PartDeviceRect(const Rect& rect, double ratio) {
+    return ToDeviceRect(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                        static_cast<float>(rect.left + rect.width), static_cast<float>(rect.top + rect.height), ratio);
+}
+
+}  // namespace
 
 WebGameWindow::WebGameWindow()
     : m_controls(WebControlKit{m_scheduler}, m_form), m_form(m_controls.Layer(*this, *this, m_random, *this)) {
     // The page's client element takes the layout's size; its controls stand on it.
     kelmora_client_size(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
+    for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
+        const Rect& rect = kPartRects[static_cast<std::size_t>(part)];
+        kelmora_surface_part(part, rect.left, rect.top, rect.width, rect.height);
+    }
+    kelmora_well_box(static_cast<std::int32_t>(kWellLeft), static_cast<std::int32_t>(kWellTop),
+                     static_cast<std::int32_t>(kWellWidth), static_cast<std::int32_t>(kWellHeight));
     for (std::size_t order = 0; order < kScoreRowLeftToRight.size(); ++order)
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
     const Rect row = ScoreRowBounds();
@@ -85,42 +117,81 @@ WebGameWindow::WebGameWindow()
     m_form.Form_Load();
     m_form.Form_Paint();
     PaintDigits();
+    ShowGameState();
     kelmora_ready();
 }
 
 void WebGameWindow::CreateSurface() {
     // Choice: the picture persists (the canvas keeps what was drawn), so the form's Paint
     // handler runs only on a new surface: the first, and one at a new pixel ratio.
-    m_ratio = kelmora_device_pixel_ratio();
-    m_width = ToDevice(static_cast<float>(kClientWidthTwips), m_ratio);
-    m_height = ToDevice(static_cast<float>(kClientHeightTwips), m_ratio);
-    kelmora_surface_create(m_width, m_height, ResolvedColour(m_backColor));
+    // Choice: in the phone layout each part is a canvas of its own at its own ratio, each a
+    // window onto the whole surface at that ratio: a fill lands on the same device pixels
+    // relative to its part as it would on the whole, so cells tile and walls are round(r) there
+    // too. The digits go to the score row's part, or to the whole.
+    std::int32_t digitsPart = 0;
+    for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
+        ShownPart& shown = m_parts[static_cast<std::size_t>(part)];
+        shown.ratio = kelmora_part_ratio(part);
+        shown.device = shown.ratio > 0 ? PartDeviceRect(kPartRects[static_cast<std::size_t>(part)], shown.ratio)
+                                       : DeviceRect{0, 0, 0, 0};
+        if (part == static_cast<std::int32_t>(SurfacePart::Well) && shown.ratio > 0) {
+            // The walls are round(r) device pixels wide and end where their design pixel ends,
+            // so at some ratios they begin a device pixel before the part's rounded edge.
+            for (const WallLine& line : kWallLines) {
+                const DeviceRect wall = WallDeviceRect(line, shown.ratio);
+                shown.device = {std::min(shown.device.left, wall.left), std::min(shown.device.top, wall.top),
+                                std::max(shown.device.right, wall.right), std::max(shown.device.bottom, wall.bottom)};
+            }
+        }
+        kelmora_surface_create(part, shown.device.left, shown.device.top, shown.device.right - shown.device.left,
+                               shown.device.bottom - shown.device.top, ResolvedColour(m_backColor));
+        if (shown.ratio > 0 && (part == static_cast<std::int32_t>(SurfacePart::Whole) ||
+                                part == static_cast<std::int32_t>(SurfacePart::ScoreRow)))
+            digitsPart = part;
+    }
+    kelmora_surface_back(ResolvedColour(m_backColor));
     DrawWalls();
-    for (WebDigit& digit : m_digits) digit.Resize(m_ratio);
+    const ShownPart& digits = m_parts[static_cast<std::size_t>(digitsPart)];
+    for (WebDigit& digit : m_digits) digit.Resize(digitsPart, digits.ratio, digits.device);
+}
+
+template <typename ToRect>
+void WebGameWindow::FillParts(ToRect toRect, ColourWord colour) {
+    for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
+        const ShownPart& shown = m_parts[static_cast<std::size_t>(part)];
+        if (shown.ratio <= 0) continue;
+        const DeviceRect rect = toRect(shown.ratio);
+        const std::int32_t left = std::max(shown.device.left, rect.left);
+        const std::int32_t right = std::min(shown.device.right, rect.right);
+        const std::int32_t top = std::max(shown.device.top, rect.top);
+        const std::int32_t bottom = std::min(shown.device.bottom, rect.bottom);
+        if (left >= right || top >= bottom) continue;
+        kelmora_surface_fill(part, left - shown.device.left, top - shown.device.top, right - left, bottom - top,
+                             ResolvedColour(colour));
+    }
 }
 
 void WebGameWindow::DrawWalls() {
     // The walls lie outside the well, so no fill ever reaches them; a new background clears them.
-    for (const WallLine& line : kWallLines) {
-        const DeviceRect wall = WallDeviceRect(line, m_ratio);
-        kelmora_surface_fill(wall.left, wall.top, wall.right - wall.left, wall.bottom - wall.top,
-                             ResolvedColour(kWallColour));
-    }
+    for (const WallLine& line : kWallLines)
+        FillParts([&line](double ratio) { return WallDeviceRect(line, ratio); }, kWallColour);
 }
 
 // A fill of the game, to the canvas. Next: kelmora_surface_fill (page_calls.cpp), which
 // forwards to Kelmora.fill (page/page.js).
 void WebGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colour) {
-    const DeviceRect rect = ToDeviceRect(x1, y1, x2, y2, m_ratio);
-    const std::int32_t left = std::max(0, rect.left), right = std::min(m_width, rect.right);
-    const std::int32_t top = std::max(0, rect.top), bottom = std::min(m_height, rect.bottom);
-    if (left >= right || top >= bottom) return;
-    kelmora_surface_fill(left, top, right - left, bottom - top, ResolvedColour(colour));
+    FillParts([=](double ratio) { return ToDeviceRect(x1, y1, x2, y2, ratio); }, colour);
 }
 
 void WebGameWindow::SetBackColor(ColourWord colour) {
     m_backColor = colour;
-    kelmora_surface_fill(0, 0, m_width, m_height, ResolvedColour(colour));
+    for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
+        const ShownPart& shown = m_parts[static_cast<std::size_t>(part)];
+        if (shown.ratio > 0)
+            kelmora_surface_fill(part, 0, 0, shown.device.right - shown.device.left,
+                                 shown.device.bottom - shown.device.top, ResolvedColour(colour));
+    }
+    kelmora_surface_back(ResolvedColour(colour));
     DrawWalls();
     // The new background covered the digits' pictures too.
     for (WebDigit& digit : m_digits) digit.Repaint();
@@ -157,6 +228,15 @@ void WebGameWindow::Wake() {
 void WebGameWindow::ProcessPendingEvents() {
     Deliver(kelmora_input_count());
     PaintDigits();
+    ShowGameState();
+}
+
+void WebGameWindow::ShowGameState() {
+    const bool running = m_form.GameRunning, paused = running && m_form.Paused;
+    const std::int32_t state = (running ? 1 : 0) + (paused ? 2 : 0);
+    if (state == m_shownState) return;
+    m_shownState = state;
+    kelmora_game_state(running, paused);
 }
 
 void WebGameWindow::Deliver(std::int32_t count) {
@@ -211,7 +291,7 @@ void WebGameWindow::PaintDigits() {
     bool painted = false;
     for (WebDigit& digit : m_digits) {
         if (!digit.Dirty()) continue;
-        digit.Paint(m_ratio, m_digitPixels);
+        digit.Paint(m_digitPixels);
         painted = true;
     }
     if (!painted) return;

@@ -20,6 +20,7 @@
 #include "windows/shared/std_random.h"
 #include "windows/shared/tick_scheduler.h"
 #include "windows/shared/window_controls.h"
+#include "windows/web/page_calls.h"
 #include "windows/web/page_clock.h"
 
 namespace kelmora {
@@ -64,16 +65,26 @@ public:
     void Attach(ctlSport& control, std::int32_t order);
     void PropertyChanged(std::string_view) override {}
     void Repaint() override { m_dirty = true; }
-    void Paint(double ratio, std::vector<std::uint32_t>& pixels);
+    void Paint(std::vector<std::uint32_t>& pixels);
     bool Dirty() const { return m_dirty; }
-    // Its device pixels on a surface at `ratio`, to be painted.
-    void Resize(double ratio);
+    // Its device pixels on the part's canvas at `ratio`, whose top-left device pixel on the
+    // whole surface at that ratio is `origin`, to be painted.
+    void Resize(std::int32_t part, double ratio, DeviceRect origin);
 
 private:
     ctlSport* m_control = nullptr;
     std::int32_t m_order = 0;
-    DeviceRect m_place;  // on the surface
+    std::int32_t m_part = 0;
+    double m_ratio = 1;
+    DeviceRect m_place;  // on the part's canvas
     bool m_dirty = true;
+};
+
+// A part of the surface as the page shows it: the device pixels it covers on the whole surface
+// at its ratio, all of whose fills its canvas shows, shifted to its own top-left.
+struct ShownPart {
+    double ratio = 0;  // 0: not shown
+    DeviceRect device{0, 0, 0, 0};
 };
 
 // The window creates its controls, then the game on them, and raises the game's Load event.
@@ -96,11 +107,16 @@ public:
 private:
     void CreateSurface();
     void DrawWalls();
+    // A fill of device pixels of the whole surface at each shown part's ratio, clipped to it.
+    template <typename ToRect>
+    void FillParts(ToRect toRect, ColourWord colour);
     void Deliver(std::int32_t count);
     void ReleaseHeldKeys();
     void PauseHiddenGame();
     // Before the page regains control, or the lock's second.
     void PaintDigits();
+    // Tells the page whether a game runs and is paused, when that changed.
+    void ShowGameState();
 
     // Choice: a new surface asked for in the lock's second is made at once, so that the grey rows
     // show on it, sharp, and the second sleeps on (docs/decisions.md, 1).
@@ -110,12 +126,12 @@ private:
         PaintDigits();
     }};
     TickScheduler m_scheduler{m_pageClock, &m_pageClock};
-    double m_ratio = 1;                      // device pixels per CSS pixel of the surface
-    std::int32_t m_width = 0, m_height = 0;  // the surface, in device pixels
+    std::array<ShownPart, kSurfacePartCount> m_parts;
     ColourWord m_backColor = kWindowBackColor;
     HeldKeys m_heldKeys;
     std::vector<std::uint32_t> m_digitPixels;
-    std::string m_scoreText;  // as the page last named the score row
+    std::string m_scoreText;         // as the page last named the score row
+    std::int32_t m_shownState = -1;  // the game state the page last showed: running + 2 x paused
 
     StdRandom m_random;
     WindowControls<WebControlKit> m_controls;

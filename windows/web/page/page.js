@@ -10,12 +10,12 @@ var Kelmora = {
   INPUT: {NONE: 0, KEY_DOWN: 1, KEY_UP: 2, START_CLICK: 3, RELEASE_KEYS: 4, NEW_SURFACE: 5, PAGE_HIDDEN: 6},
 
   client: document.getElementById('client'),
-  surface: null,
   labels: [],
   button: null,
   score: null,
   input: [], // {kind, key}, oldest first
   lastTakenKey: 0,
+  get surface() { return Kelmora.parts[0] ? Kelmora.parts[0].context : null; }, // the whole surface's context
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
   held: false, // the game sleeps: input is only queued
@@ -27,16 +27,31 @@ var Kelmora = {
   wakeChannel: new MessageChannel(),
   POLL_MS: 5, // a timeout can come this late, and later after a touch
   EVENT_WAIT_MS: 1.5, // a key-down waits in its event for a tick due this soon (see post)
-  lastColour: -1,
-  // The window's scale on the page (docs/decisions.md, 11): the client area is shown at
-  // clientWidth x clientHeight times `scale` CSS pixels, and drawn at `surfaceRatio()` device
-  // pixels per CSS pixel of the layout, one canvas pixel to a device pixel.
+  // The window's scale on the page (docs/decisions.md, 11): in the window layout the client
+  // area is shown at clientWidth x clientHeight times `scale` CSS pixels, and drawn at
+  // devicePixelRatio x scale device pixels per CSS pixel of the layout, one canvas pixel to a
+  // device pixel. In the phone layout each part of the surface has a canvas and a scale of its own.
   clientWidth: 792, clientHeight: 566, // the layout's, until the game gives them
   scale: 1,
-  drawnRatio: 0, // the surface ratio of the surface the game last made
+  layout: 'window', // or 'phone'
+  // The parts of the surface, as SurfacePart in windows/web/page_calls.h: the whole client area,
+  // the well with its walls, the preview box, the score row. Each: its rectangle in layout CSS
+  // pixels, its canvas and context, the ratio the page shows it at (0: not shown) and its
+  // place on the client element, in CSS pixels.
+  parts: [],
+  wellRect: null, // the well's own box in layout CSS pixels
+  well: null, // the element that names it
+  drawnKey: '', // the parts' ratios of the surfaces the game last made
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
+  view: null, // the viewport's width and height in CSS pixels, as fit last measured them
   touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
+  // The touch keys' size and spacing in CSS pixels, here so that the page leaves their band free
+  // from its first paint, before their script has come (touch_keys.js).
+  TOUCH_KEY: {SIZE: 56, GAP: 8},
+  coarse: matchMedia('(any-pointer: coarse)').matches,
+  running: false, // the game's state as it last told the page: a game runs; it is paused
+  paused: false,
 
   css: function (colour) {
     return 'rgb(' + (colour & 255) + ',' + ((colour >> 8) & 255) + ',' + ((colour >> 16) & 255) + ')';
@@ -46,38 +61,107 @@ var Kelmora = {
   sizeClient: function (width, height) {
     Kelmora.clientWidth = width;
     Kelmora.clientHeight = height;
-    Kelmora.fit();
+    Kelmora.fit(true);
   },
 
-  createSurface: function (width, height, colour) {
-    const canvas = document.getElementById('surface');
+  surfacePart: function (part, left, top, width, height) {
+    // place: where the part's own rectangle starts on the client element, in CSS pixels; its
+    // canvas starts at origin, a device pixel of the whole surface at its ratio.
+    Kelmora.parts[part] = {rect: [left / 15, top / 15, width / 15, height / 15], canvas: null, context: null,
+                           lastColour: -1, ratio: 0, place: [0, 0], origin: [0, 0]};
+    if (part === 0) Kelmora.parts[0].canvas = document.getElementById('surface');
+  },
+
+  // The element that names the well for assistive technology, over its box in both layouts.
+  wellBox: function (left, top, width, height) {
+    Kelmora.wellRect = [left / 15, top / 15, width / 15, height / 15];
+    const well = document.createElement('div');
+    well.id = 'well';
+    well.setAttribute('role', 'img');
+    well.setAttribute('aria-label', 'Well');
+    Kelmora.client.appendChild(well);
+    Kelmora.well = well;
+    Kelmora.fit(true); // the parts are known: the layout gives each its ratio
+  },
+
+  createSurface: function (part, left, top, width, height, colour) {
+    const p = Kelmora.parts[part];
+    p.origin = [left, top];
+    Kelmora.drawnKey = Kelmora.layoutKey();
+    Kelmora.surfacePending = false;
+    p.context = null;
+    p.lastColour = -1;
+    if (width === 0) {
+      // A part the page does not show: the whole surface keeps its element, with no backing store.
+      if (part !== 0 && p.canvas) p.canvas.remove();
+      if (part !== 0) p.canvas = null;
+      else {
+        p.canvas.width = p.canvas.height = 0;
+        p.canvas.style.width = p.canvas.style.height = '0px';
+      }
+      return;
+    }
+    let canvas = p.canvas;
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      canvas.className = 'part';
+      canvas.id = ['surface', 'wellPart', 'previewPart', 'scorePart'][part];
+      canvas.addEventListener('contextrestored', Kelmora.newSurface);
+      Kelmora.client.insertBefore(canvas, Kelmora.client.firstChild);
+      p.canvas = canvas;
+    }
     canvas.width = width; // a new backing store, blank
     canvas.height = height;
     // Exactly its backing store's device pixels: the browser never scales the picture.
     canvas.style.width = width / window.devicePixelRatio + 'px';
     canvas.style.height = height / window.devicePixelRatio + 'px';
-    Kelmora.drawnRatio = Kelmora.surfaceRatio();
-    Kelmora.surfacePending = false;
-    Kelmora.surface = canvas.getContext('2d', {alpha: false});
-    Kelmora.lastColour = -1;
-    Kelmora.fill(0, 0, width, height, colour);
+    Kelmora.placeCanvas(part);
+    p.context = canvas.getContext('2d', {alpha: false});
+    Kelmora.fill(part, 0, 0, width, height, colour);
+  },
+
+  placeCanvas: function (part) {
+    const p = Kelmora.parts[part];
+    if (!p || !p.canvas) return;
+    const dpr = window.devicePixelRatio || 1;
+    const [x, y] = Kelmora.partStart(p);
+    p.canvas.style.left = p.place[0] + (p.origin[0] - x) / dpr + 'px';
+    p.canvas.style.top = p.place[1] + (p.origin[1] - y) / dpr + 'px';
+  },
+
+  // The device pixel of the whole surface at the part's ratio where its rectangle starts.
+  partStart: function (p) {
+    return [Math.round(p.rect[0] * p.ratio), Math.round(p.rect[1] * p.ratio)];
   },
 
   // The last step of a fill of the game (WebGameWindow::Fill, then kelmora_surface_fill): the
   // canvas shows it in the browser's next frame.
-  fill: function (left, top, width, height, colour) {
-    const surface = Kelmora.surface;
-    if (colour !== Kelmora.lastColour) {
+  fill: function (part, left, top, width, height, colour) {
+    const p = Kelmora.parts[part], surface = p.context;
+    if (colour !== p.lastColour) {
       surface.fillStyle = Kelmora.css(colour);
-      Kelmora.lastColour = colour;
+      p.lastColour = colour;
     }
     surface.fillRect(left, top, width, height); // whole device pixels: no edge is blended
   },
 
   // A picture of width x height device pixels, four bytes each (red, green, blue, alpha), at
-  // (left, top) of the surface.
-  picture: function (left, top, bytes, width, height) {
-    Kelmora.surface.putImageData(new ImageData(bytes, width, height), left, top);
+  // (left, top) of a part's canvas.
+  picture: function (part, left, top, bytes, width, height) {
+    Kelmora.parts[part].context.putImageData(new ImageData(bytes, width, height), left, top);
+  },
+
+  // The client area's back colour, which the phone layout shows around its parts.
+  surfaceBack: function (colour) {
+    Kelmora.client.style.backgroundColor = Kelmora.css(colour);
+  },
+
+  partRatio: function (part) {
+    return Kelmora.parts[part] ? Kelmora.parts[part].ratio : 0;
+  },
+
+  layoutKey: function () {
+    return Kelmora.parts.map(function (p) { return p.ratio; }).join(' ');
   },
 
   // Places an element of the client area by the layout's CSS pixels, at the window's scale.
@@ -88,6 +172,7 @@ var Kelmora = {
   },
 
   scaleElement: function (element, left, top, width, height) {
+    if (Kelmora.layout === 'phone') return; // placed by fitPhone
     const s = Kelmora.scale, style = element.style;
     style.left = left * s + 'px';
     style.top = top * s + 'px';
@@ -105,10 +190,10 @@ var Kelmora = {
   // Placed once the first picture is made: reading the button's border lays the page out, which
   // then costs the first frame nothing more.
   startTarget: function () {
-    const button = Kelmora.button, style = button.style, s = Kelmora.scale;
+    const button = Kelmora.button, style = button.style;
     const left = parseFloat(style.left), top = parseFloat(style.top);
     const width = parseFloat(style.width), height = parseFloat(style.height);
-    const clientWidth = Kelmora.clientWidth * s, clientHeight = Kelmora.clientHeight * s;
+    const clientWidth = parseFloat(Kelmora.client.style.width), clientHeight = parseFloat(Kelmora.client.style.height);
     const targetWidth = Math.max(width, 48), targetHeight = Math.max(height, 48);
     const x = Math.min(Math.max(left + (width - targetWidth) / 2, 0), clientWidth - targetWidth);
     const y = Math.min(Math.max(top + (height - targetHeight) / 2, 0), clientHeight - targetHeight);
@@ -119,48 +204,215 @@ var Kelmora = {
     style.setProperty('--target-height', targetHeight + 'px');
   },
 
-  // Device pixels per CSS pixel of the layout: the surface is drawn at this ratio.
-  surfaceRatio: function () {
-    return (window.devicePixelRatio || 1) * Kelmora.scale;
-  },
-
   // An offset of the window to whole CSS pixels (a viewport a pixel larger than the window, as a
-  // screen of a fractional ratio can leave, keeps it at the corner), then to whole device
-  // pixels, so that the surface's pixels fall on the screen's. Never below 0: a window of whole
-  // device pixels can be a fraction wider than the viewport's whole CSS pixels, and fills it.
+  // screen of a fractional ratio can leave, keeps it at the corner), never below 0, then down to
+  // whole device pixels, so that the surface's pixels fall on the screen's and the window stays
+  // whole in the viewport.
   snap: function (cssPixels) {
     const ratio = window.devicePixelRatio || 1;
-    return Math.round(Math.floor(Math.max(0, cssPixels)) * ratio) / ratio;
+    return Math.floor(Math.max(0, Math.floor(cssPixels)) * ratio + 1e-6) / ratio;
   },
 
-  // The window whole and centred, at the largest scale up to 1 that fits the viewport beside
-  // the touch keys (below it when the viewport is upright, at its sides when it lies). A new
-  // scale or a new pixel ratio asks the game for a new surface.
-  fit: function () {
-    const viewWidth = document.documentElement.clientWidth, viewHeight = document.documentElement.clientHeight;
+  // The room the touch keys take beside the window, below it or at each of its sides: from the
+  // first paint where a pointer is coarse, so that nothing moves when the keys come.
+  keyBand: function () {
+    const keys = Kelmora.touchKeys;
+    if (keys ? !keys.shown : !Kelmora.coarse) return 0;
+    return 2 * Kelmora.TOUCH_KEY.SIZE + 3 * Kelmora.TOUCH_KEY.GAP;
+  },
+
+  // The largest scale at which a box of width x height CSS pixels, drawn in whole device pixels,
+  // fits a room of roomWidth x roomHeight. Choice: a scale at which the box is a whole number of
+  // device pixels wide, so that its picture is that width over the layout's exactly, and a
+  // reader of it needs no other figure.
+  fitScale: function (width, height, roomWidth, roomHeight) {
+    const ratio = window.devicePixelRatio || 1;
+    const s = Math.min(Math.floor(roomWidth * ratio + 1e-6) / (width * ratio),
+                       Math.floor(roomHeight * ratio + 1e-6) / (height * ratio));
+    return Math.max(1, Math.floor(width * s * ratio + 1e-6)) / (width * ratio);
+  },
+
+  // The window whole and centred, at the largest scale that fits the viewport beside the touch
+  // keys (below it when the viewport is upright, at its sides when it lies), above 1 as well as
+  // below; where that scale is under PHONE.BELOW, the phone layout instead. A new scale or a new
+  // pixel ratio asks the game for a new surface.
+  // `again`: the viewport as last measured, when only what stands on the page changed (the game's
+  // parts arrived): reading it again would lay the page out before its first frame.
+  fit: function (again) {
+    if (again !== true || !Kelmora.view) {
+      Kelmora.view = [document.documentElement.clientWidth, document.documentElement.clientHeight];
+    }
+    const [viewWidth, viewHeight] = Kelmora.view;
     const keys = Kelmora.touchKeys && Kelmora.touchKeys.shown ? Kelmora.touchKeys : null;
     const upright = viewHeight >= viewWidth;
-    const band = keys ? keys.band() : 0;
+    const band = Kelmora.keyBand();
     const spaceWidth = upright ? viewWidth : viewWidth - 2 * band;
     const spaceHeight = upright ? viewHeight - band : viewHeight;
-    const s = Math.max(0.01, Math.min(1, spaceWidth / Kelmora.clientWidth, spaceHeight / Kelmora.clientHeight));
-    const rescaled = s !== Kelmora.scale;
-    Kelmora.scale = s;
+    const s = Kelmora.fitScale(Kelmora.clientWidth, Kelmora.clientHeight, spaceWidth, spaceHeight);
+    document.documentElement.classList.toggle('touch', keys !== null);
+    if (s < Kelmora.PHONE.BELOW && Kelmora.fitPhone(viewWidth, viewHeight, band, upright)) {
+      // laid out for the screen
+    } else {
+      const rescaled = s !== Kelmora.scale || Kelmora.layout !== 'window';
+      Kelmora.layout = 'window';
+      document.documentElement.dataset.layout = 'window';
+      Kelmora.scale = s;
+      const ratio = window.devicePixelRatio || 1;
+      Kelmora.parts.forEach(function (p, i) { p.ratio = i === 0 ? ratio * s : 0; p.place = [0, 0]; });
+      const width = Math.round(Kelmora.clientWidth * s * ratio) / ratio;
+      const height = Math.round(Kelmora.clientHeight * s * ratio) / ratio;
+      const left = Kelmora.snap((upright ? 0 : band) + (spaceWidth - width) / 2);
+      const top = Kelmora.snap((spaceHeight - height) / 2);
+      const style = Kelmora.client.style;
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = width + 'px';
+      style.height = height + 'px';
+      if (rescaled) {
+        for (const [element, l, t, w, h] of Kelmora.placed) Kelmora.scaleElement(element, l, t, w, h);
+      }
+      Kelmora.placeWell();
+    }
+    if (keys) keys.arrange(upright, viewWidth, viewHeight);
+    if (Kelmora.parts.length && Kelmora.drawnKey !== Kelmora.layoutKey()) Kelmora.newSurface();
+  },
+
+  // The phone layout (docs/decisions.md, 15): where the whole window would be small, its parts
+  // laid out for the screen, each at its own scale. Sizes in CSS pixels.
+  PHONE: {
+    BELOW: 0.75, // the window layout's scale under which the phone layout is used
+    MARGIN: 8,
+    FONT: 14, // the labels' font
+    SIDE: 92, // the narrowest column beside the well that holds the labels and the preview
+    START: 48, // the height of Start's face
+  },
+
+  // Device pixels: a CSS length on whole device pixels, down.
+  snapDevice: function (cssPixels) {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(Kelmora.clientWidth * s * ratio) / ratio;
-    const height = Math.round(Kelmora.clientHeight * s * ratio) / ratio;
-    const left = Kelmora.snap((upright ? 0 : band) + (spaceWidth - width) / 2);
-    const top = Kelmora.snap((spaceHeight - height) / 2);
-    const style = Kelmora.client.style;
+    return Math.floor(cssPixels * ratio + 1e-6) / ratio;
+  },
+
+  // False, changing nothing, where the parts do not fit the room: the window layout then.
+  fitPhone: function (viewWidth, viewHeight, band, upright) {
+    const P = Kelmora.PHONE, m = P.MARGIN, ratio = window.devicePixelRatio || 1, snap = Kelmora.snapDevice;
+    // The client element is the whole room beside the keys, in the client area's back colour.
+    const roomLeft = upright ? 0 : snap(band), roomWidth = snap(upright ? viewWidth : viewWidth - 2 * band);
+    const roomHeight = snap(upright ? viewHeight - band : viewHeight);
+    const takeRoom = function () {
+      Kelmora.layout = 'phone';
+      document.documentElement.dataset.layout = 'phone';
+      Kelmora.scale = 0;
+      const style = Kelmora.client.style;
+      style.left = roomLeft + 'px';
+      style.top = '0px';
+      style.width = roomWidth + 'px';
+      style.height = roomHeight + 'px';
+      return true;
+    };
+    if (Kelmora.parts.length < 4) return takeRoom(); // the game has not started: the room alone
+    const W = roomWidth, H = roomHeight;
+    const [, , wellW0, wellH0] = Kelmora.parts[1].rect, [, , prevW0, prevH0] = Kelmora.parts[2].rect;
+    const [, , rowW0, rowH0] = Kelmora.parts[3].rect;
+    const place = {}; // part: [left, top, scale]
+    let column, scoring; // [left, top, width, bottom]: the labels' columns
+    // The score row on top, across.
+    const sRow = Kelmora.fitScale(rowW0, rowH0, W - 2 * m, H / 8);
+    place[3] = [(W - rowW0 * sRow) / 2, m, sRow];
+    const top = m + rowH0 * sRow + m, room = H - top - m;
+    if (upright) {
+      // Below it the labels' column and the well beside it.
+      const sWell = Kelmora.fitScale(wellW0, wellH0, W - 3 * m - P.SIDE, room);
+      const wellW = wellW0 * sWell, wellH = wellH0 * sWell;
+      const side = Math.min(W - 3 * m - wellW, 4 * P.SIDE);
+      const left = (W - side - m - wellW) / 2, wellTop = top + (room - wellH) / 2;
+      place[1] = [left + side + m, wellTop, sWell];
+      column = scoring = [left, wellTop, side, wellTop + wellH];
+    } else {
+      // Below it the well as tall as the room allows, the labels and the preview at its left,
+      // the scoring lines at its right.
+      const sWell = Kelmora.fitScale(wellW0, wellH0, W - 4 * m - 2 * P.SIDE, room);
+      const wellW = wellW0 * sWell, wellH = wellH0 * sWell;
+      const side = Math.min((W - 4 * m - wellW) / 2, 3 * P.SIDE);
+      const left = (W - 2 * side - 2 * m - wellW) / 2, wellTop = top + (room - wellH) / 2;
+      place[1] = [left + side + m, wellTop, sWell];
+      column = [left, wellTop, side, wellTop + wellH];
+      scoring = [left + side + m + wellW + m, wellTop, side, wellTop + wellH];
+    }
+    const font = P.FONT, line = Math.ceil(font * 1.3);
+    const labels = Kelmora.labels;
+    let [x, y, w] = column;
+    const laid = []; // the labels' places, once all fit
+    const stack = function (index, height) {
+      laid.push([labels[index], x, y, w, height, font]);
+      y += height;
+    };
+    stack(0, line); stack(1, line); y += m;
+    stack(2, line); stack(3, line); y += m;
+    stack(4, line);
+    const sPrev = Kelmora.fitScale(prevW0, prevH0, w, 1.5 * prevH0);
+    y = Math.ceil(y * ratio - 1e-6) / ratio; // on a device pixel, below the label
+    place[2] = [x, y, sPrev];
+    y += prevH0 * sPrev + m;
+    if (y - m > column[3] + 1e-3) return false;
+    if (scoring !== column) [x, y, w] = scoring;
+    // The scoring lines share what is left, from one line to three each.
+    const each = Math.max(line, Math.min(3 * line, Math.floor((scoring[3] - y) / 4)));
+    for (let i = 5; i < 9; ++i) stack(i, each);
+    if (y > scoring[3] + 1e-3 || W < P.SIDE + 3 * m) return false;
+    // Start stands over the well, inside its walls.
+    const face = Kelmora.button && Kelmora.placed.find(function (e) { return e[0] === Kelmora.button; });
+    if (face && wellW0 * place[1][2] < face[3] * P.START / face[4] + 2 * m) return false;
+    takeRoom();
+    for (const [element, left, top, width, height, fontPixels] of laid) {
+      Kelmora.placeAt(element, left, top, width, height, fontPixels);
+    }
+
+    for (let part = 0; part < 4; ++part) {
+      const p = Kelmora.parts[part];
+      if (part === 0) { p.ratio = 0; continue; }
+      const [left, top, s] = place[part];
+      p.ratio = ratio * s;
+      // The canvas starts at the device pixel where its part starts on the whole surface at its
+      // ratio, so that its left and top edges are where the part's are.
+      p.place = [snap(left), snap(top)];
+      Kelmora.placeCanvas(part);
+    }
+    // The score row's element over its canvas; Start over the well, its face at least 48 CSS
+    // pixels high and its text in proportion.
+    const row = Kelmora.parts[3];
+    if (Kelmora.score) Kelmora.placeAt(Kelmora.score, row.place[0], row.place[1], rowW0 * place[3][2], rowH0 * place[3][2]);
+    if (Kelmora.button) {
+      const face = Kelmora.placed.find(function (e) { return e[0] === Kelmora.button; });
+      const sStart = P.START / face[4], bw = face[3] * sStart, bh = face[4] * sStart;
+      const well = Kelmora.parts[1];
+      const wx = well.place[0] + wellW0 * place[1][2] / 2, wy = well.place[1] + wellH0 * place[1][2] / 2;
+      Kelmora.placeAt(Kelmora.button, snap(wx - bw / 2), snap(wy - bh / 2), bw, bh, 13.3333 * sStart);
+      if (Kelmora.live) Kelmora.startTarget();
+    }
+    Kelmora.placeWell();
+    return true;
+  },
+
+  placeAt: function (element, left, top, width, height, fontPixels) {
+    const style = element.style;
     style.left = left + 'px';
     style.top = top + 'px';
     style.width = width + 'px';
     style.height = height + 'px';
-    if (rescaled) {
-      for (const [element, l, t, w, h] of Kelmora.placed) Kelmora.scaleElement(element, l, t, w, h);
-    }
-    if (keys) keys.arrange(upright, viewWidth, viewHeight);
-    if (Kelmora.drawnRatio !== Kelmora.surfaceRatio()) Kelmora.newSurface();
+    if (fontPixels) style.fontSize = fontPixels + 'px';
+  },
+
+  // The well's element over the well's own box: its device pixels on the part that shows it.
+  placeWell: function () {
+    if (!Kelmora.well || !Kelmora.parts.length) return;
+    const phone = Kelmora.layout === 'phone', p = Kelmora.parts[phone ? 1 : 0];
+    const dpr = window.devicePixelRatio || 1, r = p.ratio || dpr * Kelmora.scale;
+    const device = function (cssPixels) { return Math.round(cssPixels * r); };
+    const [left, top, width, height] = Kelmora.wellRect;
+    const [x0, y0] = Kelmora.partStart({rect: p.rect, ratio: r});
+    Kelmora.placeAt(Kelmora.well, p.place[0] + (device(left) - x0) / dpr, p.place[1] + (device(top) - y0) / dpr,
+                    (device(left + width) - device(left)) / dpr, (device(top + height) - device(top)) / dpr);
   },
 
   // One new surface however many resizes come while the game sleeps through a lock's second.
@@ -182,7 +434,12 @@ var Kelmora = {
   },
 
   labelCaption: function (index, text) {
-    Kelmora.labels[index].textContent = text;
+    const label = Kelmora.labels[index];
+    // Choice: the scoring lines' first captions are the keyboard's help, which the touch keys'
+    // marks replace: where they show, it does not.
+    if (label.dataset.help === undefined && label.id.startsWith('lblScoring')) label.dataset.help = text;
+    label.classList.toggle('help', text !== '' && text === label.dataset.help);
+    label.textContent = text;
   },
 
   labelColours: function (index, back, fore) {
@@ -221,6 +478,7 @@ var Kelmora = {
     score.setAttribute('role', 'img');
     Kelmora.place(score, left, top, width, height);
     Kelmora.score = score;
+    if (Kelmora.layout === 'phone') Kelmora.fit(true);
   },
 
   scoreText: function (text) {
@@ -328,6 +586,13 @@ var Kelmora = {
   timeOfDay: function () {
     const d = new Date();
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+  },
+
+  // What the touch keys show: the pause key's mark, and whether the other keys are live.
+  gameState: function (running, paused) {
+    Kelmora.running = running !== 0;
+    Kelmora.paused = paused !== 0;
+    if (Kelmora.touchKeys) Kelmora.touchKeys.showState();
   },
 
   ready: function () {

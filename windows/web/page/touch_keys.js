@@ -7,27 +7,33 @@
 // after page.js and before the game starts.
 
 var TouchKeys = {
-  SIZE: 56, // CSS pixels square: more than the 48 a finger needs
-  GAP: 8,
-  // Choice: a held key repeats as a keyboard's does, after a delay at a steady rate.
+  SIZE: Kelmora.TOUCH_KEY.SIZE, // CSS pixels square: more than the 48 a finger needs
+  GAP: Kelmora.TOUCH_KEY.GAP,
+  // Choice: a held move key repeats as a keyboard's does, after a delay at a steady rate.
   REPEAT_DELAY_MS: 400,
   REPEAT_INTERVAL_MS: 40,
 
   // Two groups of three, for the two thumbs: each a row of two above one key in the middle.
   // [letter, name for assistive technology, mark, repeats]. The marks are drawn, in a box of 24
   // units: filled paths, and stroked ones after a '|'. Choice: not the symbols of a font, whose
-  // lookup among the fallback fonts cost the first frame a fifth on a phone.
+  // lookup among the fallback fonts cost the first frame a fifth on a phone. Choice: a turn and
+  // the pause act once a press, as no finger held on them means to turn or pause again; the drop
+  // repeats, which holds it down as a held K does.
   GROUPS: [
     [['J', 'move left', 'M15 5L7 12L15 19Z', true], ['L', 'move right', 'M9 5L17 12L9 19Z', true],
      ['K', 'drop', 'M5 9L12 17L19 9Z', true]],
     // I turns the piece anticlockwise, O clockwise.
-    [['I', 'turn', 'M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12', true],
-     ['O', 'turn the other way', 'M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12', true],
+    [['I', 'turn', 'M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12', false],
+     ['O', 'turn the other way', 'M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12', false],
      ['P', 'pause', 'M7 6h3.5v12H7zM13.5 6H17v12h-3.5z', false]],
   ],
+  // The pause key while the game is paused: it resumes.
+  RESUME: ['resume', 'M8 5L19 12L8 19Z'],
 
   shown: false,
   keys: [], // the key elements, in the order of GROUPS
+  box: null,
+  pause: null, // the pause key
 
   // Made when they are first shown: with a mouse alone the page never builds them.
   create: function () {
@@ -41,6 +47,11 @@ var TouchKeys = {
         key.tabIndex = -1; // the game's keys belong to the page, as Start's do
         key.appendChild(TouchKeys.picture(mark));
         key.setAttribute('aria-label', name);
+        if (letter === 'P') {
+          TouchKeys.pause = key;
+          key.classList.add('pause');
+          key.marks = {pause: [name, key.firstChild], resume: [TouchKeys.RESUME[0], TouchKeys.picture(TouchKeys.RESUME[1])]};
+        }
         key.dataset.code = letter.charCodeAt(0);
         key.dataset.repeats = repeats ? '1' : '';
         TouchKeys.listen(key);
@@ -48,7 +59,24 @@ var TouchKeys = {
         TouchKeys.keys.push(key);
       }
     }
+    TouchKeys.box = box;
+    TouchKeys.showState();
     document.body.appendChild(box);
+  },
+
+  // While paused the pause key shows resume; while no game runs the other keys show inactive
+  // (they still reach the game, which does nothing with them then).
+  showState: function () {
+    if (!TouchKeys.box) return;
+    const [name, picture] = TouchKeys.pause.marks[Kelmora.running && Kelmora.paused ? 'resume' : 'pause'];
+    if (TouchKeys.pause.firstChild !== picture) TouchKeys.pause.replaceChildren(picture);
+    TouchKeys.pause.setAttribute('aria-label', name);
+    TouchKeys.box.classList.toggle('idle', !Kelmora.running);
+    for (const key of TouchKeys.keys) {
+      if (key === TouchKeys.pause) continue;
+      if (Kelmora.running) key.removeAttribute('aria-disabled');
+      else key.setAttribute('aria-disabled', 'true');
+    }
   },
 
   picture: function (mark) {
@@ -71,11 +99,6 @@ var TouchKeys = {
     return picture;
   },
 
-  // The room the keys take beside the window: below it, or at each of its sides.
-  band: function () {
-    return 2 * TouchKeys.SIZE + 3 * TouchKeys.GAP;
-  },
-
   // The groups at the viewport's bottom corners when it is upright, at the middle of its sides
   // when it lies: in the band page.js left free, outside the window.
   arrange: function (upright, viewWidth, viewHeight) {
@@ -96,7 +119,7 @@ var TouchKeys = {
     if (TouchKeys.shown) return;
     TouchKeys.shown = true;
     TouchKeys.create();
-    Kelmora.fit();
+    Kelmora.fit(true); // the keys change what stands on the page, not the viewport
   },
 
   listen: function (key) {

@@ -15,6 +15,7 @@
 #include "game/frmOnePlayer.h"
 #include "window_layer/layout.h"
 #include "window_layer/window_layer.h"
+#include "windows/qt/gamepad_reader.h"
 #include "windows/qt/qt_controls.h"
 #include "windows/qt/qt_ticks.h"
 #include "windows/qt/system_clock.h"
@@ -65,6 +66,7 @@ public:
     QtButton& StartButton() { return m_controls.cmdStart; }
     ScheduledTimer& DropTimer() { return m_controls.timDrop; }
     ScheduledTimer& WaitTimer() { return m_controls.timWait; }
+    GamepadReader& Gamepads() { return m_gamepads; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,8 @@ private:
     void CreateSurface(qreal ratio);
     void PaintSurface(QPainter& painter, const QRect& dirty) const;  // dirty in device pixels
     void ReleaseHeldKeys();
+    void PadDown(std::int32_t code);
+    void PadUp(std::int32_t code);
 
     // A place the game fills, in device pixels of the client area, and what it holds there.
     struct Picture {
@@ -99,6 +103,8 @@ private:
     // The digits' faces go before the digits they paint.
     std::array<std::unique_ptr<SegmentDigitWidget>, kScoreRowLeftToRight.size()> m_digitWidgets;
     frmOnePlayer m_form;
+    // After the form: a pad already held at the start acts on it.
+    GamepadReader m_gamepads{[this](std::int32_t code) { PadDown(code); }, [this](std::int32_t code) { PadUp(code); }};
 };
 
 }  // namespace kelmora

@@ -27,8 +27,9 @@ SDL_GameControllerButton SdlButton(PadButton button) {
     return SDL_CONTROLLER_BUTTON_INVALID;
 }
 
-// Choice: 2 ms, so a virtual pad's press reaches the game in 1 ms on average and 2 at most.
-constexpr int kPollMs = 2;
+// Choice: 3 ms, so a virtual pad's press reaches the game in 1.5 ms on average and 3 at most,
+// at under 1 % of a core (docs/benchmarks.md): each wake costs the machine a task switch.
+constexpr int kPollMs = 3;
 // Choice: after the device folder changes, SDL is read at once and again after these waits:
 // udev tells SDL of a new pad a moment after it makes the node that woke us.
 constexpr std::array<int, 3> kSettleMs{30, 300, 1500};

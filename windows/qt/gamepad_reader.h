@@ -7,7 +7,7 @@
 // Choice: nothing here wakes on a timer while no gamepad is attached. A pad that comes or goes
 // changes the device folder (/dev/input), watched with inotify; a pad's input wakes the event loop
 // through its own device node, opened a second time only to be waited on, and SDL then reads it.
-// A pad with no node to wait on (SDL's virtual ones) is read every 2 ms while the window is active.
+// A pad with no node to wait on (SDL's virtual ones) is read every 3 ms while the window is active.
 
 #include <QElapsedTimer>
 #include <QObject>

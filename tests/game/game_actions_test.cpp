@@ -92,6 +92,23 @@ TEST(GameActions, EveryInputNamesTheSameSixActionsInOneOrder) {
     EXPECT_EQ(manual.find("@KELMORA"), std::string::npos);
 }
 
+// The README's tables of keys and gamepad controls are written by hand: they must say what the
+// table does.
+TEST(GameActions, TheReadmeListsEachActionsKeyAndGamepadControls) {
+    std::ifstream in(KELMORA_README);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    ASSERT_FALSE(readme.empty()) << KELMORA_README;
+    for (const GameAction& action : kGameActions) {
+        const std::string keyRow = "| " + std::string(1, static_cast<char>(action.letter)) + " | " +
+                                   std::string(action.help.substr(0, action.help.find(" (")));
+        EXPECT_NE(readme.find(keyRow), std::string::npos) << keyRow;
+        const std::string padRow = "| " + std::string(action.padHelp) + " | " + std::string(action.name);
+        EXPECT_NE(readme.find(padRow), std::string::npos) << padRow;
+    }
+}
+
 TEST(GameActions, EachGamepadControlBelongsToOneAction) {
     for (PadButton button : {PadButton::FaceBottom, PadButton::FaceRight, PadButton::FaceLeft, PadButton::FaceTop,
                              PadButton::Start, PadButton::DpadDown, PadButton::DpadLeft, PadButton::DpadRight}) {

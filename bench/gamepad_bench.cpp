@@ -41,13 +41,14 @@ void RunLoop(int ms) {
     loop.exec();
 }
 
-bool Activate(QWidget& window) {
-    window.activateWindow();
+// Active, and its gamepads started (after the first paint).
+bool Activate(QtGame& game) {
+    game.window.activateWindow();
     QElapsedTimer waited;
     waited.start();
-    while (!window.isActiveWindow() && waited.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    return window.isActiveWindow();
+    while (!(game.window.isActiveWindow() && game.window.Gamepads().Available()) && waited.elapsed() < 3000)
+        RunLoop(10);
+    return game.window.isActiveWindow() && game.window.Gamepads().Available();
 }
 
 struct VirtualPad {
@@ -76,7 +77,7 @@ void GamepadWakeups(benchmark::State& state) {
     const bool withPad = state.range(0) != 0;
     const bool inGame = state.range(1) != 0;
     QtGame game;
-    if (!Activate(game.window)) return state.SkipWithError("the window did not become active");
+    if (!Activate(game)) return state.SkipWithError("the window did not become active, or SDL did not start");
     std::unique_ptr<VirtualPad> pad;
     if (withPad) {
         pad = std::make_unique<VirtualPad>();
@@ -104,7 +105,7 @@ BENCHMARK(GamepadWakeups)
 void InputToPixels(benchmark::State& state) {
     const bool byPad = state.range(0) != 0;
     QtGame game;
-    if (!Activate(game.window)) return state.SkipWithError("the window did not become active");
+    if (!Activate(game)) return state.SkipWithError("the window did not become active, or SDL did not start");
     VirtualPad pad;
     game.window.Gamepads().Read();
     game.form.cmdStart_Click();

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/support/offscreen.h"
@@ -88,11 +89,13 @@ private:
 struct PadGame {
     PadGame() {
         EXPECT_TRUE(Activate(game.window));
-        EXPECT_TRUE(game.window.Gamepads().Available());
+        // SDL starts once the window has painted its first frame.
+        EXPECT_TRUE(WaitFor([&] { return game.window.Gamepads().Available(); }));
+        pad = std::make_unique<VirtualPad>();
         EXPECT_TRUE(WaitFor([&] { return game.window.Gamepads().PadCount() == 1; }));
-        pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+        pad->Button(SDL_CONTROLLER_BUTTON_START, true);
         EXPECT_TRUE(WaitFor([&] { return game.form.GameRunning; })) << "Start presses Start while it shows";
-        pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+        pad->Button(SDL_CONTROLLER_BUTTON_START, false);
         game.window.Gamepads().Read();
         EXPECT_TRUE(WaitFor([&] { return !game.form.SpawnPending && game.form.PieceX[0] != 0; }));
         EXPECT_FALSE(game.form.Paused);
@@ -101,7 +104,7 @@ struct PadGame {
     }
     std::int32_t X() const { return game.form.PieceX[0]; }
     QtGame game;
-    VirtualPad pad;
+    std::unique_ptr<VirtualPad> pad;
 };
 
 struct Control {
@@ -138,7 +141,7 @@ TEST(Gamepad, EveryButtonAndStickDirectionActsAsItsKey) {
         PadGame g;
         frmOnePlayer& form = g.game.form;
         const std::int32_t x = g.X();
-        c.control.hold(g.pad, true);
+        c.control.hold(*g.pad, true);
         switch (c.effect) {
             case Effect::Left: EXPECT_TRUE(WaitFor([&] { return g.X() == x - 1; })); break;
             case Effect::Right: EXPECT_TRUE(WaitFor([&] { return g.X() == x + 1; })); break;
@@ -150,20 +153,20 @@ TEST(Gamepad, EveryButtonAndStickDirectionActsAsItsKey) {
             case Effect::TurnOther: EXPECT_TRUE(WaitFor([&] { return form.Orientation == 2; })); break;
             case Effect::Pause: EXPECT_TRUE(WaitFor([&] { return form.Paused; })); break;
         }
-        c.control.hold(g.pad, false);
+        c.control.hold(*g.pad, false);
         g.game.window.Gamepads().Read();
         if (c.effect == Effect::SoftDrop) {
             EXPECT_TRUE(WaitFor([&] { return !form.SoftDrop; }));
         }
         if (c.effect == Effect::Pause) {
-            c.control.hold(g.pad, true);
+            c.control.hold(*g.pad, true);
             EXPECT_TRUE(WaitFor([&] { return !form.Paused; })) << "Start again resumes";
-            c.control.hold(g.pad, false);
+            c.control.hold(*g.pad, false);
             g.game.window.Gamepads().Read();
         }
         // A stick below half its travel is let go; one past it the other way is the other move.
         if (c.effect == Effect::Left || c.effect == Effect::Right) {
-            g.pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, c.effect == Effect::Left ? -15000 : 15000);
+            g.pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, c.effect == Effect::Left ? -15000 : 15000);
             g.game.window.Gamepads().Read();
             EXPECT_EQ(g.X(), c.effect == Effect::Left ? x - 1 : x + 1) << "under half the stick's travel";
         }
@@ -177,22 +180,22 @@ TEST(Gamepad, AHeldMoveRepeatsAsAKeyDoesAndATurnActsOnce) {
     form.Orientation = 1;
     QElapsedTimer held;
     held.start();
-    g.pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_A, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     ASSERT_TRUE(WaitFor([&] { return g.X() == 5; }));
     EXPECT_EQ(form.Orientation, 4);
     // Three moves more: the delay, then the interval, while the turn has not turned again.
     ASSERT_TRUE(WaitFor([&] { return g.X() == 2; }));
     EXPECT_GE(held.elapsed(), 400 + 2 * 40);
     EXPECT_EQ(form.Orientation, 4);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_A, false);
     g.game.window.Gamepads().Read();
     const std::int32_t x = g.X();
     // The soft drop holds and does not repeat the key: it falls at 1 ms until let go.
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(WaitFor([&] { return form.SoftDrop; }));
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
     ASSERT_TRUE(WaitFor([&] { return !form.SoftDrop; }));
     EXPECT_EQ(g.X(), x) << "a released move repeats no more";
 }
@@ -203,12 +206,12 @@ TEST(Gamepad, TwoPadsActAsOneAndAPadThatLeavesLetsGoOfWhatItHeld) {
     GamepadReader& reader = g.game.window.Gamepads();
     auto second = std::make_unique<VirtualPad>();  // plugged in mid-game
     ASSERT_TRUE(WaitFor([&] { return reader.PadCount() == 2; }));
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(WaitFor([&] { return form.SoftDrop; }));
     second->Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
     second->Button(SDL_CONTROLLER_BUTTON_B, true);
     ASSERT_TRUE(WaitFor([&] { return form.Orientation == 2; })) << "the second pad acts beside the first";
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
     reader.Read();
     EXPECT_TRUE(form.SoftDrop) << "the second pad still holds the drop";
     // Unplugged mid-hold: the drop it held is let go.
@@ -217,13 +220,13 @@ TEST(Gamepad, TwoPadsActAsOneAndAPadThatLeavesLetsGoOfWhatItHeld) {
     EXPECT_FALSE(form.SoftDrop);
     // The first pad still plays.
     const std::int32_t x = g.X();
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     EXPECT_TRUE(WaitFor([&] { return g.X() == x + 1; }));
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
     // The last pad unplugged mid-hold lets go too, and a pad plugged in again plays.
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(WaitFor([&] { return form.SoftDrop; }));
-    g.pad.Unplug();
+    g.pad->Unplug();
     ASSERT_TRUE(WaitFor([&] { return reader.PadCount() == 0; }));
     EXPECT_FALSE(form.SoftDrop);
     VirtualPad again;
@@ -238,15 +241,15 @@ TEST(Gamepad, NoPadActsWhileAnotherWindowIsActive) {
     frmOnePlayer& form = g.game.form;
     GamepadReader& reader = g.game.window.Gamepads();
     QWidget other;
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     ASSERT_TRUE(WaitFor([&] { return form.SoftDrop; }));
     ASSERT_TRUE(Activate(other));
     EXPECT_FALSE(form.SoftDrop) << "the drop held when the window lost its place is let go";
     const std::int32_t x = g.X();
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_B, true);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_B, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_START, true);
     reader.Read();
     EXPECT_EQ(form.Orientation, 1);
     EXPECT_EQ(g.X(), x);
@@ -257,11 +260,11 @@ TEST(Gamepad, NoPadActsWhileAnotherWindowIsActive) {
     EXPECT_EQ(form.Orientation, 1);
     EXPECT_EQ(g.X(), x);
     EXPECT_FALSE(form.Paused);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_B, false);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-    g.pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_B, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_START, false);
     reader.Read();
-    g.pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    g.pad->Button(SDL_CONTROLLER_BUTTON_B, true);
     EXPECT_TRUE(WaitFor([&] { return form.Orientation == 2; }));
 }
 

@@ -1,17 +1,66 @@
 #include "windows/qt/gamepad_reader.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QEvent>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <type_traits>
 
 namespace kelmora {
 
 namespace {
+// Choice: SDL is loaded with dlopen once the window's first frame is on the screen, not linked:
+// Debian's libSDL2 brings some forty libraries of sound and window systems, whose loading made
+// the first frame a quarter later; and a machine without it still plays, with the keyboard.
+struct Sdl {
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_PumpEvents) PumpEvents = nullptr;
+    decltype(&SDL_PeepEvents) PeepEvents = nullptr;
+    decltype(&SDL_IsGameController) IsGameController = nullptr;
+    decltype(&SDL_GameControllerOpen) GameControllerOpen = nullptr;
+    decltype(&SDL_GameControllerClose) GameControllerClose = nullptr;
+    decltype(&SDL_GameControllerGetJoystick) GameControllerGetJoystick = nullptr;
+    decltype(&SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
+    decltype(&SDL_GameControllerPath) GameControllerPath = nullptr;
+    decltype(&SDL_GameControllerGetButton) GameControllerGetButton = nullptr;
+    decltype(&SDL_GameControllerGetAxis) GameControllerGetAxis = nullptr;
+
+    bool Load() {
+        if (SetHint != nullptr) return true;
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        bool all = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            all = all && function != nullptr;
+        };
+        find(SetHint, "SDL_SetHint");
+        find(InitSubSystem, "SDL_InitSubSystem");
+        find(QuitSubSystem, "SDL_QuitSubSystem");
+        find(PumpEvents, "SDL_PumpEvents");
+        find(PeepEvents, "SDL_PeepEvents");
+        find(IsGameController, "SDL_IsGameController");
+        find(GameControllerOpen, "SDL_GameControllerOpen");
+        find(GameControllerClose, "SDL_GameControllerClose");
+        find(GameControllerGetJoystick, "SDL_GameControllerGetJoystick");
+        find(JoystickInstanceID, "SDL_JoystickInstanceID");
+        find(GameControllerPath, "SDL_GameControllerPath");
+        find(GameControllerGetButton, "SDL_GameControllerGetButton");
+        find(GameControllerGetAxis, "SDL_GameControllerGetAxis");
+        if (!all) SetHint = nullptr;
+        return all;
+    }
+};
+Sdl sdl;
+
 SDL_GameControllerButton SdlButton(PadButton button) {
     switch (button) {
         case PadButton::FaceBottom: return SDL_CONTROLLER_BUTTON_A;
@@ -43,7 +92,7 @@ struct GamepadReader::Pad {
     ~Pad() {
         notifier.reset();
         if (wakeFd >= 0) ::close(wakeFd);
-        if (controller != nullptr) SDL_GameControllerClose(controller);
+        if (controller != nullptr) sdl.GameControllerClose(controller);
     }
 };
 
@@ -52,8 +101,8 @@ std::string GamepadReader::DefaultDeviceFolder() {
     return folder != nullptr && *folder != '\0' ? folder : "/dev/input";
 }
 
-GamepadReader::GamepadReader(std::function<void(std::int32_t)> onDown, std::function<void(std::int32_t)> onUp,
-                             std::string deviceFolder)
+GamepadReader::GamepadReader(QWidget* window, std::function<void(std::int32_t)> onDown,
+                             std::function<void(std::int32_t)> onUp, std::string deviceFolder)
     : m_deviceFolder(std::move(deviceFolder)), m_actions(std::move(onDown), std::move(onUp)) {
     m_clock.start();
     m_poll.setTimerType(Qt::PreciseTimer);
@@ -71,13 +120,29 @@ GamepadReader::GamepadReader(std::function<void(std::int32_t)> onDown, std::func
         if (++m_settleReads < static_cast<int>(kSettleMs.size())) m_settle.start(kSettleMs[m_settleReads]);
     });
 
+    // SDL starts once the window's first frame is painted (see Sdl).
+    window->installEventFilter(this);
+}
+
+bool GamepadReader::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_started) {
+        m_started = true;
+        watched->removeEventFilter(this);
+        // After the paint, which the window puts on the screen before the loop runs again.
+        QTimer::singleShot(0, this, &GamepadReader::Start);
+    }
+    return false;
+}
+
+void GamepadReader::Start() {
+    if (!sdl.Load()) return;  // no gamepads, and the game plays on with the keyboard
     // Choice: the process's signals stay Qt's (SDL would take SIGINT and SIGTERM for a quit event
     // nobody reads), and a pad's input counts only while our window is active, which SDL without
     // its video cannot tell: we tell it ourselves (SetActive).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    m_sdl = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!m_sdl) return;  // no gamepads, and the game plays on with the keyboard
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    m_sdl = sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!m_sdl) return;
     WatchDeviceFolder();
     Read();
 }
@@ -86,7 +151,7 @@ GamepadReader::~GamepadReader() {
     m_pads.clear();
     m_folderNotifier.reset();
     if (m_inotify >= 0) ::close(m_inotify);
-    if (m_sdl) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (m_sdl) sdl.QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void GamepadReader::WatchDeviceFolder() {
@@ -123,16 +188,16 @@ void GamepadReader::SetActive(bool active) {
 }
 
 void GamepadReader::Open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!sdl.IsGameController(deviceIndex)) return;
+    SDL_GameController* controller = sdl.GameControllerOpen(deviceIndex);
     if (controller == nullptr) return;
     auto pad = std::make_unique<Pad>();
     pad->controller = controller;
-    pad->instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    pad->instanceId = sdl.JoystickInstanceID(sdl.GameControllerGetJoystick(controller));
     // Opened already (SDL counts the second open, and the Pad closes it again).
     for (const auto& open : m_pads)
         if (open->instanceId == pad->instanceId) return;
-    if (const char* path = SDL_GameControllerPath(controller); path != nullptr && *path == '/') {
+    if (const char* path = sdl.GameControllerPath(controller); path != nullptr && *path == '/') {
         pad->wakeFd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (pad->wakeFd >= 0) {
             pad->notifier = std::make_unique<QSocketNotifier>(pad->wakeFd, QSocketNotifier::Read);
@@ -157,9 +222,9 @@ void GamepadReader::Close(std::int32_t instanceId) {
 
 void GamepadReader::Read() {
     if (!m_sdl) return;
-    SDL_PumpEvents();
+    sdl.PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    while (sdl.PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_CONTROLLERDEVICEADDED) Open(event.cdevice.which);
         if (event.type == SDL_CONTROLLERDEVICEREMOVED) Close(event.cdevice.which);
     }
@@ -168,10 +233,10 @@ void GamepadReader::Read() {
     for (const auto& pad : m_pads) {
         SDL_GameController* controller = pad->controller;
         const auto axis = [controller](SDL_GameControllerAxis which) {
-            return SDL_GameControllerGetAxis(controller, which) / 32768.0;
+            return sdl.GameControllerGetAxis(controller, which) / 32768.0;
         };
         held |= HeldByPad(
-            [controller](PadButton button) { return SDL_GameControllerGetButton(controller, SdlButton(button)) != 0; },
+            [controller](PadButton button) { return sdl.GameControllerGetButton(controller, SdlButton(button)) != 0; },
             axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
     }
     m_actions.Update(held, m_active, m_clock.elapsed());

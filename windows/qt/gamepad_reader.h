@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,8 @@ class GamepadReader final : public QObject {
 public:
     // onDown(code) and onUp(code) go to the window's one way into the game. `deviceFolder` is
     // the folder whose changes mean a pad came or went.
-    GamepadReader(std::function<void(std::int32_t)> onDown, std::function<void(std::int32_t)> onUp,
+    // SDL starts after `window`'s first paint.
+    GamepadReader(QWidget* window, std::function<void(std::int32_t)> onDown, std::function<void(std::int32_t)> onUp,
                   std::string deviceFolder = DefaultDeviceFolder());
     ~GamepadReader() override;
 
@@ -36,19 +38,25 @@ public:
     // Reads what SDL has now: pads that came and went, and what every pad holds.
     void Read();
     std::size_t PadCount() const { return m_pads.size(); }
+    // SDL has started: after the window's first paint, where libSDL2 is installed.
     bool Available() const { return m_sdl; }
 
     // /dev/input, or KELMORA_GAMEPAD_DEVICES where that is set (the tests watch a folder of their own).
     static std::string DefaultDeviceFolder();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Pad;
+    void Start();
     void WatchDeviceFolder();
     void DeviceFolderChanged();
     void Open(int deviceIndex);
     void Close(std::int32_t instanceId);
     void Arm();
 
+    bool m_started = false;
     bool m_sdl = false;
     bool m_active = false;
     std::string m_deviceFolder;

@@ -104,7 +104,8 @@ private:
     std::array<std::unique_ptr<SegmentDigitWidget>, kScoreRowLeftToRight.size()> m_digitWidgets;
     frmOnePlayer m_form;
     // After the form: a pad already held at the start acts on it.
-    GamepadReader m_gamepads{[this](std::int32_t code) { PadDown(code); }, [this](std::int32_t code) { PadUp(code); }};
+    GamepadReader m_gamepads{this, [this](std::int32_t code) { PadDown(code); },
+                             [this](std::int32_t code) { PadUp(code); }};
 };
 
 }  // namespace kelmora

@@ -17,7 +17,8 @@ namespace kelmora {
 namespace {
 // Choice: SDL is loaded with dlopen once the window's first frame is on the screen, not linked:
 // Debian's libSDL2 brings some forty libraries of sound and window systems, whose loading made
-// the first frame a quarter later; and a machine without it still plays, with the keyboard.
+// the first frame 1.28 × the bare window's (1.06 × without it, docs/benchmarks.md); and a machine
+// without it still plays, with the keyboard.
 struct Sdl {
     decltype(&SDL_SetHint) SetHint = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;

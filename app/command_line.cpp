@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/action_texts.h"
 #include "window_layer/kelmora_version.h"
 
 namespace kelmora {
@@ -44,28 +45,28 @@ inline constexpr QtOption kQtOptions[] = {
 // Those Qt also takes as -name=value.
 inline constexpr std::string_view kQtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
 
-constexpr std::string_view kHelp =
-    "Usage: kelmora [options]\n"
-    "\n"
-    "Kelmora, a falling-block puzzle game. Click Start in its window, then play with\n"
-    "the keys (where J, L, K, I, O and P stand, on any keyboard layout):\n"
-    "  J  move left\n"
-    "  L  move right\n"
-    "  K  soft drop while held (five times the points per row)\n"
-    "  I  turn one way\n"
-    "  O  turn the other way\n"
-    "  P  pause and resume\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n"
-    "\n"
-    "Qt's own options work too, among them -platform NAME, -display DISPLAY,\n"
-    "-style STYLE, -geometry WIDTHxHEIGHT+X+Y and -reverse.\n"
-    "\n"
-    "Exit status: 0 when the window is closed and after --help or --version;\n"
-    "1 when no display can be opened or the display goes away, or the help or\n"
-    "the version cannot be written; 2 for a wrong option or argument.\n";
+// The keys and the gamepad's controls come from the table of actions (game/game_actions.h).
+std::string HelpText() {
+    return "Usage: kelmora [options]\n"
+           "\n"
+           "Kelmora, a falling-block puzzle game. Click Start in its window, then play with\n"
+           "the keys (where " +
+           KeyLetterList() + " stand, on any keyboard layout):\n" + HelpKeyLines() +
+           "\n"
+           "or with a gamepad (any number, plugged in at any time; they act as one):\n" +
+           HelpPadLines() +
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n"
+           "\n"
+           "Qt's own options work too, among them -platform NAME, -display DISPLAY,\n"
+           "-style STYLE, -geometry WIDTHxHEIGHT+X+Y and -reverse.\n"
+           "\n"
+           "Exit status: 0 when the window is closed and after --help or --version;\n"
+           "1 when no display can be opened or the display goes away, or the help or\n"
+           "the version cannot be written; 2 for a wrong option or argument.\n";
+}
 
 std::string Quoted(const QString& text) { return '\'' + text.toStdString() + '\''; }
 
@@ -143,7 +144,7 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     }
     if (!parser.positionalArguments().isEmpty())
         return Error("unexpected argument " + Quoted(parser.positionalArguments().first()));
-    if (parser.isSet(help)) return Result(CommandLine::Action::Help, std::string(kHelp));
+    if (parser.isSet(help)) return Result(CommandLine::Action::Help, HelpText());
     if (parser.isSet(version)) return Result(CommandLine::Action::Version, "kelmora " + std::string(kVersion) + "\n");
     return play;
 }

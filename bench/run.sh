@@ -88,6 +88,8 @@ note "surface: sideways moves and full redraws (offscreen)"
 run_micro offscreen '^(SidewaysMove|SidewaysMoveByKeyEvent|DrawBoard)/' "$work/surface"
 note "event loop on the X server: soft drop, gravity, the lock's wait, a bare QTimer (about 45 s)"
 run_micro xcb '^(SoftDropRate|GravityOnWholeSeconds|LockWaitCpu|BareTimer)/' "$work/x11"
+note "gamepads on the X server: wakeups and CPU with and without a virtual pad, button and key to pixels (about 25 s)"
+run_micro xcb '^(GamepadWakeups|InputToPixels)/' "$work/gamepad"
 note "event loop on the offscreen platform: soft drop, gravity (about 15 s)"
 run_micro offscreen '^(SoftDropRate|GravityOnWholeSeconds)/' "$work/offscreen"
 
@@ -209,6 +211,29 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
+# Wakeups of every thread of the process: each wake of a waiting thread is a context switch.
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+wakeups_per_s() {  # pid seconds
+  local a b
+  a=$(switches "$1"); sleep "$2"; b=$(switches "$1")
+  awk -v a="$a" -v b="$b" -v s="$2" 'BEGIN { print (b - a) / s }'
+}
+note "wakeups of the game process with no gamepad: idle before Start, paused"
+"$game" 2>"$work/game.log" &
+game_pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^Kelmora' | head -1)
+sleep 1
+idle_wakeups=$(wakeups_per_s "$game_pid" 10)
+xdotool mousemove --window "$window" 56 528 click 1
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool key p
+sleep 1
+paused_wakeups=$(wakeups_per_s "$game_pid" 10)
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+
 # ---- The web page: weight, first frame, soft drop, key to pixels, beside the bare page --------
 
 # The page in Debian's headless Chromium (bench/web/page_bench.py), beside bench/web/bare_page.html:
@@ -287,6 +312,16 @@ gravity_x11=$(pick "$x" GravityOnWholeSeconds/ median_error_ms)
 gravity_off=$(pick "$o" GravityOnWholeSeconds/ median_error_ms)
 gravity_bare=$(pick "$x" BareTimer/interval_ms:1000/ median_error_ms)
 lock_pct=$(pick "$x" LockWaitCpu/ lock_wait_cpu_percent)
+g="$work/gamepad.txt"
+pad_idle_wakeups=$(pick "$g" GamepadWakeups/pad:1/game:0 wakeups_per_s)
+pad_game_wakeups=$(pick "$g" GamepadWakeups/pad:1/game:1 wakeups_per_s)
+pad_game_pct=$(pick "$g" GamepadWakeups/pad:1/game:1 cpu_percent)
+nopad_game_pct=$(pick "$g" GamepadWakeups/pad:0/game:1 cpu_percent)
+nopad_game_wakeups=$(pick "$g" GamepadWakeups/pad:0/game:1 wakeups_per_s)
+button_median=$(pick "$g" InputToPixels/pad:1 median_ms)
+button_max=$(pick "$g" InputToPixels/pad:1 max_ms)
+key_median=$(pick "$g" InputToPixels/pad:0 median_ms)
+key_max=$(pick "$g" InputToPixels/pad:0 max_ms)
 
 # row figure value unit goal-text peer-text test(value < limit, or > for at-least goals)
 row() {
@@ -311,6 +346,12 @@ row "Soft-drop rate at 1 ms, K held, offscreen" "$drop_off" "$(f0 "$drop_off") t
 row "Gravity at 1000 ms, ticks 1 to 10 s after Start, median error from the whole second, X11 window" "$gravity_x11" "$(f2 "$gravity_x11") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
 row "Gravity at 1000 ms, ticks 1 to 10 s after Start, median error from the whole second, offscreen" "$gravity_off" "$(f2 "$gravity_off") ms" "< 2 ms" "bare QTimer $(f2 "$gravity_bare") ms" "<" 2
 row "CPU idle before Start (game process)" "$idle_pct" "$(f2 "$idle_pct") %" "< 1 % of a core" "—" "<" 1
+row "Wakeups a second, no gamepad, idle before Start (game process, 10 s)" "$idle_wakeups" "$(f1 "$idle_wakeups") /s" "0 /s" "—" "<=" 0
+row "Wakeups a second, no gamepad, paused (game process, 10 s)" "$paused_wakeups" "$(f1 "$paused_wakeups") /s" "0 /s" "—" "<=" 0
+row "Wakeups a second, a virtual gamepad attached, idle before Start (in-process, X11 window, 5 s)" "$pad_idle_wakeups" "$(f0 "$pad_idle_wakeups") /s" "≤ 340 /s (a read each 3 ms)" "no gamepad, in a game: $(f1 "$nopad_game_wakeups") /s" "<=" 340
+row "Wakeups a second, a virtual gamepad attached, a piece falling (in-process, X11 window, 5 s)" "$pad_game_wakeups" "$(f0 "$pad_game_wakeups") /s" "≤ 340 /s (a read each 3 ms)" "no gamepad: $(f1 "$nopad_game_wakeups") /s" "<=" 340
+row "CPU, a virtual gamepad attached, a piece falling (in-process, X11 window)" "$pad_game_pct" "$(f2 "$pad_game_pct") %" "< 1 % of a core" "no gamepad: $(f2 "$nopad_game_pct") %" "<" 1
+row "Virtual gamepad's d-pad to the painted move, 200 presses (in-process, X11 window): median; max" "$button_max" "$(f2 "$button_median") ms; max $(f2 "$button_max") ms" "max < 4 ms" "key event to the painted move: $(f2 "$key_median") ms; max $(f2 "$key_max") ms" "<" 4
 row "CPU in the spawn delay (game process)" "$spawn_pct" "$(f2 "$spawn_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU in the one-second wait of a lock (in-process, X11 window)" "$lock_pct" "$(f2 "$lock_pct") %" "< 1 % of a core" "—" "<" 1
 row "CPU while a piece falls at level 0 (game process)" "$fall_pct" "$(f2 "$fall_pct") %" "< 1 % of a core" "—" "<" 1

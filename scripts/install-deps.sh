@@ -17,11 +17,13 @@ set=${1:-test}
 
 # The compiler and build tools, Qt with its X11 and Wayland platform plugins, the font whose
 # metrics the layout's Arial has, and a sans-serif face for the Start button's default font
-# (with the Liberation fonts alone, fontconfig answers sans-serif with Liberation Mono).
+# (with the Liberation fonts alone, fontconfig answers sans-serif with Liberation Mono), and
+# SDL 2 for gamepads.
 play=(
   cmake ninja-build g++ make
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
   fonts-liberation fonts-dejavu-core
+  libsdl2-dev
 )
 # CPack's Debian generator: dpkg-shlibdeps (in dpkg-dev) names the libraries the game links, and
 # CPack tells with file which installed files to show it.

@@ -20,6 +20,12 @@ from harness import CheckFailed, DeadDisplay, User, check, child_setup, main, pl
 
 KEYS = ("J  move left", "L  move right", "K  soft drop while held", "I  turn one way",
         "O  turn the other way", "P  pause and resume")
+PAD = ("move left           d-pad left, or the left stick left",
+       "move right          d-pad right, or the left stick right",
+       "soft drop           d-pad down, or the left stick down",
+       "turn one way        bottom or left face button",
+       "turn the other way  right or top face button",
+       "pause and resume    Start")
 NO_DISPLAY_ADVICE = "set DISPLAY or WAYLAND_DISPLAY"
 X_TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool"}
 SWAY_TOOLS = {"sway": "sway", "swaymsg": "sway", **({"setpriv": "util-linux"} if os.geteuid() == 0 else {})}
@@ -203,7 +209,7 @@ def cases(kelmora, version):
     def help_(h, run, option):
         r = run(option)
         help_out(r)
-        for text in (*KEYS, "-h, --help", "-v, --version", "-platform", "-display", "Exit status"):
+        for text in (*KEYS, *PAD, "-h, --help", "-v, --version", "-platform", "-display", "Exit status"):
             check(text in r.out, f"the help lacks {text!r}")
 
     def wins_over_a_display(h, run):

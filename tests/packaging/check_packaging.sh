@@ -115,8 +115,8 @@ deb)
   echo "Depends: $depends"
   # The package names alone, one a line, without their version constraints.
   names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-  # Computed from the executable's libraries, and the two that nothing links.
-  for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-liberation qt6-qpa-plugins; do
+  # Computed from the executable's libraries (SDL named as well), and the two that nothing links.
+  for package in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libstdc++6 libc6 fonts-liberation qt6-qpa-plugins; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
   done
   # Debian's own checks: every error and warning of lintian fails. (It says so when run as root.)

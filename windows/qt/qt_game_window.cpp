@@ -16,6 +16,7 @@
 
 #include "controls/segment_digit/segment_digit_widget.h"
 #include "game/frmOnePlayer.h"
+#include "game/game_keys.h"
 #include "game/well_geometry.h"
 #include "windows/qt/colours.h"
 #include "windows/qt/drawable_ratio.h"
@@ -311,6 +312,8 @@ void QtGameWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void QtGameWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+    // A gamepad acts only while the window is the active one, as the keyboard does.
+    if (event->type() == QEvent::ActivationChange) m_gamepads.SetActive(isActiveWindow());
     QWidget::changeEvent(event);
 }
 
@@ -324,6 +327,21 @@ void QtGameWindow::hideEvent(QHideEvent* event) {
 
 void QtGameWindow::ReleaseHeldKeys() {
     m_heldKeys.ReleaseAll([this](std::int32_t code) { m_form.Form_KeyUp(code); });
+}
+
+// A gamepad's action takes the keyboard's way into the game, but its Start presses Start while
+// Start shows.
+void QtGameWindow::PadDown(std::int32_t code) {
+    if (code == kKeyPause && !StartButton().Widget().isHidden()) {
+        StartButton().Widget().click();
+        return;
+    }
+    m_heldKeys.Press(code);
+    m_form.Form_KeyDown(code);
+}
+
+void QtGameWindow::PadUp(std::int32_t code) {
+    if (m_heldKeys.Release(code)) m_form.Form_KeyUp(code);
 }
 
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,7 @@
 #include "game/frmOnePlayer.h"
 #include "window_layer/layout.h"
 #include "window_layer/window_layer.h"
+#include "windows/qt/gamepad_reader.h"
 #include "windows/qt/qt_controls.h"
 #include "windows/qt/qt_ticks.h"
 #include "windows/qt/system_clock.h"
@@ -63,6 +64,7 @@ public:
     QtButton& StartButton() { return m_controls.cmdStart; }
     ScheduledTimer& DropTimer() { return m_controls.timDrop; }
     ScheduledTimer& WaitTimer() { return m_controls.timWait; }
+    GamepadReader& Gamepads() { return m_gamepads; }
 
     // The contents are one picture, drawn at the largest scale that fits the window and centred
     // on the back colour: the scale, and where a box of the design (twips) lies now in logical
@@ -93,6 +95,8 @@ private:
     void FitOnScreen();
     void PaintSurface(QPainter& painter, const QRect& dirty) const;  // dirty in device pixels
     void ReleaseHeldKeys();
+    void PadDown(std::int32_t code);
+    void PadUp(std::int32_t code);
 
     // A place the game fills, in device pixels of the client area, and what it holds there.
     struct Picture {
@@ -121,6 +125,9 @@ private:
     // The digits' faces go before the digits they paint.
     std::array<std::unique_ptr<SegmentDigitWidget>, kScoreRowLeftToRight.size()> m_digitWidgets;
     frmOnePlayer m_form;
+    // After the form: a pad already held at the start acts on it.
+    GamepadReader m_gamepads{this, [this](std::int32_t code) { PadDown(code); },
+                             [this](std::int32_t code) { PadUp(code); }};
 };
 
 }  // namespace kelmora

@@ -9,24 +9,21 @@
 var TouchKeys = {
   SIZE: Kelmora.TOUCH_KEY.SIZE, // CSS pixels square: more than the 48 a finger needs
   GAP: Kelmora.TOUCH_KEY.GAP,
-  // Choice: a held move key repeats as a keyboard's does, after a delay at a steady rate.
-  REPEAT_DELAY_MS: 400,
-  REPEAT_INTERVAL_MS: 40,
+  // Choice: a held key repeats as a keyboard's does, after a delay at a steady rate
+  // (game/game_actions.h, which the gamepad shares).
+  REPEAT_DELAY_MS: Kelmora.actions.REPEAT_DELAY_MS,
+  REPEAT_INTERVAL_MS: Kelmora.actions.REPEAT_INTERVAL_MS,
 
   // Two groups of three, for the two thumbs: each a row of two above one key in the middle.
-  // [letter, name for assistive technology, mark, repeats]. The marks are drawn, in a box of 24
-  // units: filled paths, and stroked ones after a '|'. Choice: not the symbols of a font, whose
-  // lookup among the fallback fonts cost the first frame a fifth on a phone. Choice: a turn and
-  // the pause act once a press, as no finger held on them means to turn or pause again; the drop
-  // repeats, which holds it down as a held K does.
-  GROUPS: [
-    [['J', 'move left', 'M15 5L7 12L15 19Z', true], ['L', 'move right', 'M9 5L17 12L9 19Z', true],
-     ['K', 'drop', 'M5 9L12 17L19 9Z', true]],
-    // I turns the piece anticlockwise, O clockwise.
-    [['I', 'turn', 'M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12', false],
-     ['O', 'turn the other way', 'M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12', false],
-     ['P', 'pause', 'M7 6h3.5v12H7zM13.5 6H17v12h-3.5z', false]],
-  ],
+  // [letter, name for assistive technology, mark, repeats], from the table of actions
+  // (game/game_actions.h). The marks are drawn, in a box of 24 units: filled paths, and stroked
+  // ones after a '|'. Choice: not the symbols of a font, whose lookup among the fallback fonts
+  // cost the first frame a fifth on a phone.
+  GROUPS: [0, 1].map(function (group) {
+    return Kelmora.actions.list.filter(function (a) { return a.touchGroup === group; }).map(function (a) {
+      return [String.fromCharCode(a.code), a.name, a.mark, a.touchRepeats];
+    });
+  }),
   // The pause key while the game is paused: it resumes.
   RESUME: ['resume', 'M8 5L19 12L8 19Z'],
 

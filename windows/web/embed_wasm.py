@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's script for the page: the page's scripts that come with the game, then the
 .wasm as base64 (Kelmora.wasm, read by page/page.js), then emcc's loader, so that the page starts
-the game in the script's own task. Choice: the touch keys' script travels inside it rather than
-as a file of its own, which the page's first frame waited for (bench/web/page_bench.py
-first-frame, three runs of 60 rounds: 1.32 to 1.37 x the bare page inside, 1.42 to 1.45 x
-beside it).
+the game in the script's own task (docs/web.md, "Its files"). Choice: the touch keys' and the
+gamepads' scripts travel inside it rather than as files of their own, which the page's first
+frame would wait for.
 
   embed_wasm.py LOADER.js GAME.wasm OUT.js [FIRST.js ...]"""
 

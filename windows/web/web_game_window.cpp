@@ -199,19 +199,9 @@ void WebGameWindow::SetBackColor(ColourWord colour) {
 
 float WebGameWindow::TimeOfDay() { return static_cast<float>(kelmora_time_of_day()); }
 
-// The grey second on the page, all of it. The lock (game/locking.cpp) fills each full row
-// grey through Fill, straight onto the canvas, and lets pending events in once
-// (ProcessPendingEvents: the input queued until then, and the digits' pictures). Then it waits
-// here, on the scheduler's Sleep: the page's wake stays off and its input is held
-// (PageClock::SleepUntil in page_clock.cpp), so that nothing calls into the game while it
-// sleeps, and kelmora_sleep (Kelmora.sleep in page/page.js) unwinds the game's stack (Asyncify)
-// back to the browser, which paints the frame with the grey rows and runs its own events, the
-// page's queueing of keys among them (Kelmora.post queues only, while held). A new surface asked
-// for meanwhile ends the sleep early: the window makes it and runs Paint, which shows the grey
-// rows again, and sleeps the rest of the second. At the second's end the browser's timeout
-// rewinds the stack into this call; the game's "now" moves on by the second, the lock
-// goes on to remove the rows, and the handler that locked returns to Wake or kelmora_deliver, which
-// then deliver the input queued meanwhile; the scheduler arms the next wake.
+// The lock's second on the page: the digits painted, then the scheduler's sleep, which holds the
+// page's input and yields to the browser so that it paints the grey rows (docs/web.md, "The grey
+// second, on the page").
 void WebGameWindow::WaitOneSecond() {
     PaintDigits();
     m_scheduler.Sleep(std::chrono::seconds(1));

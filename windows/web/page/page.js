@@ -663,8 +663,7 @@ window.addEventListener('error', function (e) {
 }, true);
 
 // What emcc's loader asks of the page. The .wasm comes inside the game's script as base64
-// (Kelmora.wasm), so it is compiled and started in that script's own task: the game draws its
-// first picture before the browser's first frame, with no fetch to wait for.
+// (Kelmora.wasm) and is compiled and started in that script's own task (docs/web.md, "Its files").
 var Module = {
   instantiateWasm: function (imports, receiveInstance) {
     try {

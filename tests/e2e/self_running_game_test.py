@@ -4,6 +4,7 @@
 import time
 
 from game_design import SPAWN, score_row_text
+from harness import interval_within, show_interval
 from game_session import piece_offset, run, show_score
 from pieces import falling_piece, offset_from, settled, show_changes
 from play import drop_in_place, piece_or_game_over, play_to_game_over
@@ -18,23 +19,6 @@ def entered_piece(stack):
             return piece + (shot.preview(),)
         return None
     return test
-
-
-def interval(a, b):
-    """The time from one moment to another, each known as a span (after, at or before) of the
-    screenshots around it (Watch.came): (least, most)."""
-    return b[0] - a[1], b[1] - a[0]
-
-
-def about(a, b, low, high):
-    """True unless the screenshots rule out an interval from a to b within [low, high]."""
-    least, most = interval(a, b)
-    return most >= low and least <= high
-
-
-def show(a, b):
-    least, most = interval(a, b)
-    return f"{b[1] - a[1]:.3f} s (between {least:.3f} and {most:.3f} s by the shots around them)"
 
 
 def test(s):
@@ -55,9 +39,9 @@ def test(s):
         s.check(moved == (0, row - 1), f"the falling piece went from offset (0, {row}) to {moved}", shot)
         row -= 1
         steps.append(s.came(shot, lower, steps[-1][1]))
-    gaps = [show(a, b) for a, b in zip(steps, steps[1:])]
+    gaps = [show_interval(a, b) for a, b in zip(steps, steps[1:])]
     print(f"kind {kind} entered; gravity steps " + ", ".join(gaps) + " apart")
-    s.check(all(about(a, b, 0.8, 1.3) for a, b in zip(steps, steps[1:])),
+    s.check(all(interval_within(a, b, 0.8, 1.3) for a, b in zip(steps, steps[1:])),
             "gravity steps " + ", ".join(gaps) + " apart, expected about 1 s", shot)
     s.wait_for("a score of 6 after three rows of gravity", lambda sh: sh.score_row() == score_row_text(6), 0.5,
                seen=show_score)
@@ -74,9 +58,9 @@ def test(s):
     shot, (kind, cells, _) = s.wait_for("the next piece at its entry cells and a kind in the preview",
                                         entered_piece(stack), 1.5, seen=show_changes(stack))
     entered = s.came(shot, entered_piece(stack), landed[1])
-    print(f"kind {kind} entered {show(landed, entered)} after the lock")
-    s.check(about(landed, entered, 0.2, 0.7),
-            f"the next piece entered {show(landed, entered)} after the lock, expected about 0.33 s", shot)
+    print(f"kind {kind} entered {show_interval(landed, entered)} after the lock")
+    s.check(interval_within(landed, entered, 0.2, 0.7),
+            f"the next piece entered {show_interval(landed, entered)} after the lock, expected about 0.33 s", shot)
     s.check(kind == previewed, f"a piece of kind {kind} entered, the preview showed {previewed}", shot)
     s.check(shot.label_empty("lblScoring0") and shot.label_empty("lblScoring1"), "the key help is still shown after the first lock", shot)
 
@@ -108,8 +92,8 @@ def test(s):
         time.sleep(s.POLL)
     stack.update(dict.fromkeys(cells, kind))
     s.check(steps, "the untouched piece did not fall", shot)
-    print(f"untouched kind {kind} fell {len(steps)} rows; the next piece entered {show(steps[-1], entered)} after the last")
-    s.check(about(steps[-1], entered, 1.1, 1.8), f"the next piece entered {show(steps[-1], entered)} after the last "
+    print(f"untouched kind {kind} fell {len(steps)} rows; the next piece entered {show_interval(steps[-1], entered)} after the last")
+    s.check(interval_within(steps[-1], entered, 1.1, 1.8), f"the next piece entered {show_interval(steps[-1], entered)} after the last "
             "fall, expected a lock after 1 s plus 0.33 s", shot)
 
     shot = play_to_game_over(s, stack, 45.0)

@@ -518,6 +518,23 @@ def screenshot(env, window, cls=Screenshot):
         return None
 
 
+def interval(a, b):
+    """The time from one change on the screen to another, each known as a span of the
+    screenshots around it (Watch.came): (least, most)."""
+    return b[0] - a[1], b[1] - a[0]
+
+
+def interval_within(a, b, low, high):
+    """True unless the screenshots rule out an interval from a to b within [low, high]."""
+    least, most = interval(a, b)
+    return most >= low and least <= high
+
+
+def show_interval(a, b):
+    least, most = interval(a, b)
+    return f"{b[1] - a[1]:.3f} s (between {least:.3f} and {most:.3f} s by the shots around them)"
+
+
 class Watch:
     """What a test that reads its screen from screenshots does with them: waits for what it
     expects, and leaves the last one beside the message of a failure. A subclass gives `name`

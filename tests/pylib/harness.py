@@ -518,6 +518,23 @@ def screenshot(env, window, cls=Screenshot):
         return None
 
 
+def interval(a, b):
+    """The time from one change on the screen to another, each known as a span of the
+    screenshots around it (Watch.came): (least, most)."""
+    return b[0] - a[1], b[1] - a[0]
+
+
+def interval_within(a, b, low, high):
+    """True unless the screenshots rule out an interval from a to b within [low, high]."""
+    least, most = interval(a, b)
+    return most >= low and least <= high
+
+
+def show_interval(a, b):
+    least, most = interval(a, b)
+    return f"{b[1] - a[1]:.3f} s (between {least:.3f} and {most:.3f} s by the shots around them)"
+
+
 class Watch:
     """What a test that reads its screen from screenshots does with them: waits for what it
     expects, and leaves the last one beside the message of a failure. A subclass gives `name`
@@ -528,22 +545,37 @@ class Watch:
     # and against a slow one (0.25, say): a wait must hold at any pace.
     POLL = float(os.environ.get("KELMORA_TEST_POLL", "0.02"))
     last = None
+    before = None  # the shot taken just before the one the last wait_for returned, or None
 
     def wait_for(self, what, test, timeout, since=None, seen=None):
         """Screenshots until test(shot) is truthy; (shot, value). Fails after the timeout,
         counted from `since` (default now), telling seen(last shot); a shot begun before the
-        deadline still counts."""
+        deadline still counts. The shot taken before that one, in this wait or earlier, is
+        kept in `before`: what the test saw came to show between the two (see `came`)."""
         deadline = (time.monotonic() if since is None else since) + timeout
+        previous = self.last
         while True:
             begun = time.monotonic()
             shot = self.shot()
             value = test(shot)
             if value:
+                self.before = previous
                 return shot, value
+            previous = shot
             if begun > deadline:
                 self.fail(f"not seen within {timeout:.2f} s: {what}"
                           + (f"; last seen: {seen(shot)}" if seen else ""), shot)
             time.sleep(self.POLL)
+
+    def came(self, shot, test, after=float("-inf")):
+        """When what test(shot) sees came to show, as far as the screenshots tell: (the time of
+        the shot before it, when that one did not show it yet, or `after`, whichever is later;
+        shot.when). A slow screen read widens the span, so that a test that times the game
+        compares spans, at any pace of reads."""
+        before = self.before
+        if before is not None and not test(before):
+            after = max(after, before.when)
+        return after, shot.when
 
     def check(self, condition, message, shot=None):
         if not condition:

@@ -119,12 +119,23 @@ class Browser(Watch):
         self.console = "(none read)"  # the page's console, read as the browser closes
 
     def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
+        from selenium.common.exceptions import TimeoutException
+
+        # Seen once in some thousand starts, with seven browsers at once on a loaded machine: the
+        # new browser's first tab never answered the first command, before any page was asked
+        # for. Such a start is made once more; any other fault, or a second such start, fails.
+        for attempt in (1, 2):
+            try:
+                self._start()
+                return self
+            except TimeoutException as error:
+                self.close()
+                if attempt == 2 or "receiving message from renderer" not in str(error):
+                    raise
+                print(f"the browser's first tab did not answer ({error.msg.strip()}): starting it again")
+            except BaseException:
+                self.close()
+                raise
 
     def __exit__(self, *exc):
         self.close()

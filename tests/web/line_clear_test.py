@@ -9,6 +9,7 @@ import game_design
 import page_layout
 import play
 from browser import run
+from harness import interval_within, show_interval
 from pieces import settled
 
 LEVEL_UP_LINES = 8
@@ -44,11 +45,12 @@ def check_clear(page, shot, full, placed, lines):
     score = shot.score()
     page.check(score is not None, f"the score row reads {shot.score_row()!r}", shot)
 
-    first_grey = shot.when
+    grey = page.came(shot, lambda sh: sh.grey_rows())  # the shot place() waited for
     shot, _ = page.wait_for("the grey rows removed", lambda sh: not sh.grey_rows(), 2.5, seen=lambda sh: sh.grey_rows())
-    shown = shot.when - first_grey
-    print(f"rows {full} grey for {shown:.3f} s (from the first shot that showed them to the first without)")
-    page.check(0.9 <= shown <= 1.6, f"the grey rows showed for {shown:.3f} s, not about one second", shot)
+    removed = page.came(shot, lambda sh: not sh.grey_rows(), grey[1])
+    print(f"rows {full} grey for {show_interval(grey, removed)} (from the first shot that showed them to the first without)")
+    page.check(interval_within(grey, removed, 0.9, 1.6),
+               f"the grey rows showed for {show_interval(grey, removed)}, not about one second", shot)
     expected = {(x, y - sum(1 for r in full if r < y)): code for (x, y), code in placed.items() if y not in full}
     cells_now = settled(shot)
     page.check(cells_now == expected, f"after the clear the well holds {sorted(cells_now.items())}, "

@@ -11,6 +11,7 @@ import line_clear_test
 import page_layout
 import play
 from browser import run
+from harness import interval_within, show_interval
 
 MOST_PIECES = 30  # the first clear of this play takes some five pieces
 
@@ -88,11 +89,11 @@ def test(page):
     # tells the page of no change back to its own ratio 1 by this protocol, so the play stays
     # at 1.5.)
     shot, full, placed = clear_rows(page)
-    first_grey = shot.when
+    grey = page.came(shot, lambda sh: sh.grey_rows())
     preview, score = shot.preview_kinds(), shot.score()
     shot = set_ratio(page, 2)
     page.check(shot.grey_rows() == full, f"in the lock's second at ratio 2 the grey rows are {shot.grey_rows()}, "
-               f"full rows {full}; {shot.when - first_grey:.3f} s after they first showed", shot)
+               f"full rows {full}; {shot.when - grey[1]:.3f} s after they first showed", shot)
     wrong = {pos: code for pos, code in shot.cells().items() if pos[1] not in full and code != placed.get(pos, 0)}
     page.check(not wrong, f"in the lock's second at ratio 2, cells besides the grey rows are not as placed: {wrong}", shot)
     check_clean(page, shot, "in the lock's second at ratio 2")
@@ -100,9 +101,10 @@ def test(page):
     page.check(score is not None and shot.score() == score,
                f"in the lock's second at ratio 2 the score row reads {shot.score_row()!r}, before {score}", shot)
     shot, _ = page.wait_for("the grey rows removed", lambda sh: not sh.grey_rows(), 2.5, seen=lambda sh: sh.grey_rows())
-    shown = shot.when - first_grey
-    print(f"rows {full} grey for {shown:.3f} s, the surface made anew at ratio 2 within it")
-    page.check(0.9 <= shown <= 1.6, f"the grey rows showed for {shown:.3f} s, not about one second", shot)
+    removed = page.came(shot, lambda sh: not sh.grey_rows(), grey[1])
+    print(f"rows {full} grey for {show_interval(grey, removed)}, the surface made anew at ratio 2 within it")
+    page.check(interval_within(grey, removed, 0.9, 1.6),
+               f"the grey rows showed for {show_interval(grey, removed)}, not about one second", shot)
 
 
 if __name__ == "__main__":

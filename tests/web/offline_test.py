@@ -9,6 +9,7 @@ within two reloads, and no reload shows a page of one build with a file of the o
 build's worker that installed on a visit that never told it to take over, and waits, is told by
 the next visit, so that the third build shows within two reloads as well."""
 
+import base64
 import hashlib
 import json
 import os
@@ -18,6 +19,7 @@ import struct
 import subprocess
 import sys
 import time
+import urllib.parse
 
 import play
 from browser import SiteServer, run
@@ -27,25 +29,13 @@ from random_play import RandomPlayer
 WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "windows", "web")
 WORKER = "service-worker.js"
 
-# Every set the page's origin keeps, each file of it with the SHA-256 of its bytes; whether a
-# worker controls the page, and whether one is on its way.
-SETS_SCRIPT = """
+# Whether a worker controls the page, and whether one is on its way.
+WORKER_SCRIPT = """
 const done = arguments[arguments.length - 1];
-(async () => {
-  const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');
-  const sets = {};
-  for (const name of await caches.keys()) {
-    const cache = await caches.open(name);
-    sets[name] = {};
-    for (const request of await cache.keys()) {
-      const bytes = await (await cache.match(request)).arrayBuffer();
-      sets[name][new URL(request.url).pathname.slice(1)] = hex(await crypto.subtle.digest('SHA-256', bytes));
-    }
-  }
-  const registration = await navigator.serviceWorker.getRegistration();
-  return {sets: sets, controlled: navigator.serviceWorker.controller !== null,
-          pending: Boolean(registration && (registration.installing || registration.waiting))};
-})().then(done, (error) => done({error: String(error)}));
+navigator.serviceWorker.getRegistration().then((registration) => done({
+  controlled: navigator.serviceWorker.controller !== null,
+  pending: Boolean(registration && (registration.installing || registration.waiting))}),
+  (error) => done({error: String(error)}));
 """
 
 # The state of the worker that waits for the page's word to take over, if any.
@@ -92,8 +82,32 @@ def later_build(page, folder, mark):
 
 
 def sets(page):
-    state = page.script_async(SETS_SCRIPT)
-    page.check("error" not in state, f"reading the page's sets: {state.get('error')}")
+    """Every set the page's origin keeps, each file of it with the SHA-256 of its bytes (under
+    "sets"), and WORKER_SCRIPT's answers. Read through the DevTools protocol's CacheStorage: the
+    page's own caches.open() would make again, empty, a set that the worker deletes between
+    caches.keys() and it, and keep it there."""
+    from selenium.common.exceptions import WebDriverException  # as browser.py: a missing selenium skips
+
+    state = page.script_async(WORKER_SCRIPT)
+    page.check("error" not in state, f"reading the page's worker: {state.get('error')}")
+    origin = page.script("return location.origin")
+    state["sets"] = {}
+    for cache in page.cdp("CacheStorage.requestCacheNames", securityOrigin=origin)["caches"]:
+        try:
+            entries = page.cdp("CacheStorage.requestEntries", cacheId=cache["cacheId"], skipCount=0,
+                               pageSize=1000)["cacheDataEntries"]
+            files = {}
+            for entry in entries:
+                body = page.cdp("CacheStorage.requestCachedResponse", cacheId=cache["cacheId"],
+                                requestURL=entry["requestURL"], requestHeaders=[])["response"]["body"]
+                files[urllib.parse.urlsplit(entry["requestURL"]).path[1:]] = \
+                    hashlib.sha256(base64.b64decode(body)).hexdigest()
+        except WebDriverException:
+            kept = page.cdp("CacheStorage.requestCacheNames", securityOrigin=origin)["caches"]
+            if cache["cacheId"] in (other["cacheId"] for other in kept):
+                raise
+            continue  # deleted while it was read
+        state["sets"][cache["cacheName"]] = files
     return state
 
 

@@ -12,6 +12,7 @@ import game_design
 import new_surface_test
 import play
 from browser import KEY_INFO, run
+from harness import interval_within, show_interval
 from pieces import falling_piece
 
 FOCUS_SCRIPT = "const e = document.activeElement; return [e ? e.id || e.tagName : null, document.hasFocus()]"
@@ -61,18 +62,19 @@ def test(page):
     page.check(seen > 0, "no shot showed the falling piece after the keys with modifiers")
 
     shot, full, _ = new_surface_test.clear_rows(page)
-    first_grey = shot.when
+    grey = page.came(shot, lambda sh: sh.grey_rows())
     page.press("KeyP")
     pressed = time.monotonic()
-    while time.monotonic() < first_grey + 0.6:
+    while time.monotonic() < grey[1] + 0.6:
         shot = page.shot()
         page.check(shot.grey_rows() == full, f"{shot.when - pressed:.3f} s after P in the lock's second the grey "
                    f"rows are {shot.grey_rows()}, not {full}: the key did not wait for the second", shot)
     shot, _ = page.wait_for("the pause cover after the lock's second", lambda sh: sh.well_black(), 2.0,
                             seen=lambda sh: sh.grey_rows())
-    page.check(shot.when - first_grey >= 0.9, f"the pause cover showed {shot.when - first_grey:.3f} s after the "
-               "grey rows, within the lock's second", shot)
-    print(f"P in the lock's second paused the game {shot.when - first_grey:.3f} s after the grey rows showed")
+    covered = page.came(shot, lambda sh: sh.well_black(), grey[1])
+    page.check(interval_within(grey, covered, 0.9, float("inf")),
+               f"the pause cover showed {show_interval(grey, covered)} after the grey rows, within the lock's second", shot)
+    print(f"P in the lock's second paused the game {show_interval(grey, covered)} after the grey rows showed")
 
 
 if __name__ == "__main__":

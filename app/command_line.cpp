@@ -56,6 +56,9 @@ std::string HelpText() {
            "or with a gamepad (any number, plugged in at any time; they act as one):\n" +
            HelpPadLines() +
            "\n"
+           "The window can be resized and maximised; F11 makes it full screen, and again\n"
+           "leaves it. The game scales to fit.\n"
+           "\n"
            "Options:\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n"

@@ -51,7 +51,10 @@ WATCH = """
   const seen = window.benchSeen = {fills: [], keys: [], frames: [], firstFrame: null};
   const fillRect = CanvasRenderingContext2D.prototype.fillRect;
   CanvasRenderingContext2D.prototype.fillRect = function (x, y, w, h) {
-    if (this.canvas.id === 'surface') seen.fills.push([performance.now(), this.fillStyle, x, y, w, h]);
+    // The well's own canvas in the phone layout is a window onto the whole surface at its ratio,
+    // from the device pixel where the part starts: its fills are counted as the surface's.
+    const part = this.canvas.id === 'surface' ? Kelmora.parts[0] : this.canvas.id === 'wellPart' ? Kelmora.parts[1] : null;
+    if (part) seen.fills.push([performance.now(), this.fillStyle, x + part.origin[0], y + part.origin[1], w, h]);
     return fillRect.call(this, x, y, w, h);
   };
   // Each with when the page got it: the event's time is when the browser did.
@@ -288,11 +291,15 @@ def soft_drop(pages, count):
 def soft_drop_touch(pages, count):
     # As soft_drop, with a finger held on the drop's touch key of the phone.
     falls = []
-    while len(falls) < count:
+    for game in range(count):  # six falls a game: a game that shows none is a fault of the bench
+        if len(falls) >= count:
+            break
         pages.load(pages.game.url)
         pages.tap_start()
         shot, kind, cells = play.new_piece(pages, {})
-        ratio, stack = shot.ratio, {}
+        # The ratio the well is drawn at: its own canvas's in the phone layout, the surface's else.
+        ratio = pages.script("const p = Kelmora.parts; return p[1].ratio || p[0].ratio")
+        stack = {}
         for _ in range(6):
             # Held for 0.2 s, with no screenshot meanwhile: a phone's screenshot holds the page's
             # timers back by a tenth of a second. A piece falls its 26 rows in 30 ms, and the
@@ -303,6 +310,8 @@ def soft_drop_touch(pages, count):
             stack = {**stack, **{c: kind for c in play.landing(cells, stack)}}
             shot, kind, cells = play.new_piece(pages, stack)
         falls += _falls(pages.seen(), ratio, "touch:drop")
+    if len(falls) < count:
+        raise CheckFailed(f"{len(falls)} falls seen in {count} games of held touch drops, not {count}")
     _print_falls("soft_drop_touch", falls)
 
 

@@ -34,7 +34,7 @@ public:
     void SetNumberWatcher(std::function<void()> watcher) { m_numberWatcher = std::move(watcher); }
 
     // The control's own size in pixels, which the widget shows at whatever size it has: a host
-    // that scales its whole picture keeps the control at its design size. Until it is set, the
+    // that scales its whole picture keeps the control at its layout size. Until it is set, the
     // control is the widget's size.
     void SetDesignSize(QSize pixels);
 

@@ -29,7 +29,7 @@ OUTPUT_SIZE = (1700, 1200)
 # K is held through a whole soft drop, which on sway, with a frame of the compositor between
 # shots, can outlast the 600 ms after which sway's keyboards begin to repeat: a repeated K would
 # then drop the next piece too, and the well would not stand still. A longer delay keeps the
-# repeat out of the play, as on the X server. The window floats at its design size, where sway
+# repeat out of the play, as on the X server. The window floats at its layout size, where sway
 # would tile a window that can be resized.
 SWAY_CONFIG = f"""output {OUTPUT} mode {OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]} position 0 0 scale 1
 default_border none

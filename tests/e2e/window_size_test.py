@@ -3,7 +3,7 @@
 size and half its size mid-game through the window's own geometry (xdotool windowsize), its
 contents are drawn whole at the largest scale that fits, centred, the walls round(scale) device
 pixels wide where that scale puts them, the same cells in the well, the preview and a score in
-the score row; back at its design size it reads as before. Then, on a screen of 640 x 480, the
+the score row; back at its layout size it reads as before. Then, on a screen of 640 x 480, the
 window opens whole at the largest scale that fits, and a click on Start where it is drawn starts
 a game. Last, under a window manager (sway, the one tests/e2e/wayland_test.py runs), mid-game:
 tiled over the whole output (sway's maximised), made full screen by sway's own command, left
@@ -121,7 +121,7 @@ def check_same_game(s, what, shot, game):
     s.check(piece is not None and piece[0] == kind,
             f"{what}: the well is not the stack and the kind-{kind} piece: {show_changes(stack)(shot)}", shot)
     s.check(shot.preview() == preview, f"{what}: the preview shows {shot.preview()}, not {preview}", shot)
-    # Below scale 1 a segment's design pixel is less than a pixel, closer than the row's reader
+    # Below scale 1 a segment's layout pixel is less than a pixel, closer than the row's reader
     # can tell segments apart; tests/qt reads the digits' lines there.
     s.check(shot.ratio < 1 or shot.score() is not None, f"{what}: the score row reads {shot.score_row()!r}", shot)
     print(f"{what}: scale {shot.ratio:.4f}, walls {max(1, math.floor(shot.ratio + 0.5))} px, score {shot.score()}")

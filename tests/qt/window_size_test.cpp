@@ -2,7 +2,7 @@
 // screen mid-game: its contents are drawn at the largest scale that fits, centred, with the walls
 // round(scale) pixels wide where that scale puts them, the same cells in the well and the preview,
 // the labels, Start and the digits in proportion, the Well's accessible box where the well is,
-// and nothing of the game changed, falling, paused or in a lock's grey second. Back at its design
+// and nothing of the game changed, falling, paused or in a lock's grey second. Back at its layout
 // size the window is pixel for pixel what it was. The offscreen platform is given one screen of
 // 1920 x 1200.
 
@@ -36,7 +36,7 @@ constexpr QRgb kGrey = qRgb(128, 128, 128);
 constexpr QRgb kGreen = qRgb(0, 255, 0);     // kind 7
 constexpr QRgb kYellow = qRgb(255, 255, 0);  // kind 2
 
-// Where the design's contents lie in a window of a size: the scale, and the top-left corner.
+// Where the layout's contents lie in a window of a size: the scale, and the top-left corner.
 struct Fit {
     double scale;
     int left, top;
@@ -47,7 +47,7 @@ Fit FitOf(QSize size) {
             (size.height() - static_cast<int>(std::lround(566 * scale))) / 2};
 }
 
-// A point of the design in twips, and the pixel that holds it in the window at a fit.
+// A point of the layout in twips, and the pixel that holds it in the window at a fit.
 struct Twips {
     double x, y;
 };
@@ -73,7 +73,7 @@ int Round(double value) { return static_cast<int>(std::lround(value)); }
 int Floor(double value) { return static_cast<int>(std::floor(value)); }
 int Ceil(double value) { return static_cast<int>(std::ceil(value)); }
 
-// The walls: the left one ends where design pixel 279 ends, the right one where 497 ends, the
+// The walls: the left one ends where layout pixel 279 ends, the right one where 497 ends, the
 // floor where row 553 ends; each is round(scale) pixels wide, at least one, and white, with no
 // white on either side of it.
 void ExpectTheWalls(const QImage& surface, const Fit& fit) {
@@ -92,7 +92,7 @@ void ExpectTheWalls(const QImage& surface, const Fit& fit) {
     EXPECT_NE(surface.pixel(centre, bottom), kWhite) << "floor wider than " << width;
 }
 
-// A design rectangle (whole pixels at scale 1) where the window places it at a fit.
+// A layout rectangle (whole pixels at scale 1) where the window places it at a fit.
 QRect Placed(int left, int top, int width, int height, const Fit& fit) {
     return QRect(
         QPoint(fit.left + Round(left * fit.scale), fit.top + Round(top * fit.scale)),
@@ -117,7 +117,7 @@ void ExpectThePartsInProportion(harness::QtGame& game, const Fit& fit) {
     EXPECT_EQ(window.StartButton().Widget().geometry(), Placed(16, 512, 81, 33, fit)) << "Start";
 
     // The units digit shows 0: its top bar, crossed 720 of its 1320 units from the left, is one
-    // design pixel thick, round(scale) pixels at this scale.
+    // layout pixel thick, round(scale) pixels at this scale.
     QWidget* units = nullptr;
     for (QWidget* child : window.findChildren<QWidget*>())
         if (child->geometry() == Placed(32 + 14 * 48, 8, 49, 49, fit)) units = child;
@@ -184,7 +184,7 @@ struct Game : harness::QtGame {
     void Start() {
         window.StartButton().Widget().click();
         QApplication::processEvents();
-        ASSERT_EQ(window.size(), QSize(792, 566)) << "the window did not open at its design size";
+        ASSERT_EQ(window.size(), QSize(792, 566)) << "the window did not open at its layout size";
         window.DropTimer().SetEnabled(false);
         for (std::int32_t x = 1; x <= 4; ++x) form.BoardAt(x, 1) = 2;
         form.BoardAt(9, 2) = 5;
@@ -281,8 +281,8 @@ TEST(WindowSize, BackAtTheDesignSizeTheWindowIsWhatItWas) {
         Settle();
         ASSERT_EQ(game.window.size(), QSize(792, 566));
         EXPECT_DOUBLE_EQ(game.window.ContentScale(), 1);
-        EXPECT_TRUE(game.window.SurfaceImage() == surface) << "the surface differs at the design size";
-        EXPECT_TRUE(game.Screen() == screen) << "the window differs at the design size";
+        EXPECT_TRUE(game.window.SurfaceImage() == surface) << "the surface differs at the layout's size";
+        EXPECT_TRUE(game.Screen() == screen) << "the window differs at the layout's size";
     }
 }
 

@@ -313,7 +313,7 @@ struct ResizeCase {
 const ResizeCase kResizeCases[] = {
     {"the game's 735 x 735", 735.0f, 735.0f},
     {"twice as wide as high", 1470.0f, 735.0f},
-    {"design size", 1320.0f, 1320.0f},
+    {"layout size", 1320.0f, 1320.0f},
     // Here single-precision arithmetic would land on other floats than double arithmetic.
     {"750 x 195", 750.0f, 195.0f},
 };

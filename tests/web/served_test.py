@@ -134,9 +134,9 @@ def check_encodings(page, url):
 
 def check_no_delay(page):
     """Every connection the server takes has TCP_NODELAY set once it is set up."""
-    spec = importlib.util.spec_from_file_location("serve_site", SERVE_SITE)
-    serve_site = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(serve_site)
+    found = importlib.util.spec_from_file_location("serve_site", SERVE_SITE)
+    serve_site = importlib.util.module_from_spec(found)
+    found.loader.exec_module(serve_site)
     seen = []
 
     class Watched(serve_site.Handler):

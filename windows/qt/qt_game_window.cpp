@@ -49,12 +49,12 @@ constexpr std::array<Box, 2> kFilledPlaces{kWellCover, kPreviewBox};
 constexpr QSize kDesignSize(ToPixels(kClientWidthTwips), ToPixels(kClientHeightTwips));
 constexpr QSize kSmallestSize((kDesignSize.width() + 3) / 4, (kDesignSize.height() + 3) / 4);
 
-// The largest scale at which the design fits a size whole.
+// The largest scale at which the layout fits a size whole.
 qreal ScaleToFit(QSize size) {
     return std::min(static_cast<qreal>(size.width()) / kDesignSize.width(),
                     static_cast<qreal>(size.height()) / kDesignSize.height());
 }
-// The design's size at a scale, in whole pixels that it fills.
+// The layout's size at a scale, in whole pixels that it fills.
 QSize Scaled(qreal scale) {
     return {static_cast<int>(std::floor(kDesignSize.width() * scale)),
             static_cast<int>(std::floor(kDesignSize.height() * scale))};
@@ -82,7 +82,7 @@ QtGameWindow::QtGameWindow(MonotonicClock& clock)
         std::exit(EXIT_FAILURE);
     }
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), static_cast<qsizetype>(kWindowCaption.size())));
-    // Choice: the window opens at its design size, or at the largest scale that fits the screen's
+    // Choice: the window opens at its layout size, or at the largest scale that fits the screen's
     // free area where that is smaller (docs/decisions.md, 14); the window manager's frame is
     // taken off once it is known (FitOnScreen).
     setMinimumSize(kSmallestSize);
@@ -113,7 +113,7 @@ QtGameWindow::~QtGameWindow() = default;
 
 void QtGameWindow::CreateSurface(qreal deviceRatio) {
     // The pictures are in device pixels and the window keeps the ratio (see paintEvent). The
-    // design is drawn at r = the device ratio x the scale, so it is sharp at every size.
+    // layout is drawn at r = the device ratio x the scale, so it is sharp at every size.
     m_deviceRatio = deviceRatio;
     m_ratio = deviceRatio * m_scale;
     m_surfaceOrigin = QPoint(static_cast<int>(std::lround(m_origin.x() * deviceRatio)),
@@ -139,7 +139,7 @@ QRect QtGameWindow::PlaceCovering(double left, double top, double right, double 
 
 void QtGameWindow::FitContents() {
     // Choice: the contents scale as one picture to the largest scale that fits, centred; the
-    // game is told nothing of it (docs/decisions.md, 14). At the design size the scale is 1
+    // game is told nothing of it (docs/decisions.md, 14). At the layout's size the scale is 1
     // and every control stands where the layout puts it.
     m_scale = ScaleToFit(size());
     const QSize contents(static_cast<int>(std::lround(kDesignSize.width() * m_scale)),

@@ -67,14 +67,14 @@ public:
     GamepadReader& Gamepads() { return m_gamepads; }
 
     // The contents are one picture, drawn at the largest scale that fits the window and centred
-    // on the back colour: the scale, and where a box of the design (twips) lies now in logical
+    // on the back colour: the scale, and where a box of the layout (twips) lies now in logical
     // pixels of the window.
     qreal ContentScale() const { return m_scale; }
     QRect Place(double left, double top, double right, double bottom) const;
     QRect Place(const Rect& rect) const {
         return Place(rect.left, rect.top, rect.left + rect.width, rect.top + rect.height);
     }
-    // The whole pixels a box of the design touches, for a part whose edges need not be whole
+    // The whole pixels a box of the layout touches, for a part whose edges need not be whole
     // pixels (the well's top is 58.67 at scale 1).
     QRect PlaceCovering(double left, double top, double right, double bottom) const;
 
@@ -105,9 +105,9 @@ private:
     };
     std::array<Picture, 2> m_pictures;  // the well and the preview box
     qreal m_deviceRatio = 1;            // device pixels per logical pixel of the window
-    qreal m_ratio = 1;                  // device pixels per design pixel: m_deviceRatio x the scale
+    qreal m_ratio = 1;                  // device pixels per layout pixel: m_deviceRatio x the scale
     QPoint m_surfaceOrigin;             // the contents' top-left, in device pixels of the surface
-    qreal m_scale = 1;                  // design pixels to logical pixels, as the size gives it
+    qreal m_scale = 1;                  // layout pixel to logical pixels, as the size gives it
     QPoint m_origin;                    // the contents' top-left, in logical pixels
     bool m_surfaceFitsSize = true;      // the surface is at the scale and origin of the window's size
     QMargins m_frame;                   // the window manager's frame, as last seen

@@ -79,7 +79,7 @@ void WebDigit::Paint(std::vector<std::uint32_t>& pixels) {
 namespace {
 
 // Each part's rectangle on the layout, in twips, in the order of SurfacePart. The well's reaches
-// from its left wall past its right wall and floor, one design pixel each, and from its top
+// from its left wall past its right wall and floor, one layout pixel each, and from its top
 // (above the walls' tops): everything the game draws for it.
 constexpr std::int32_t kLineTwips = kTwipsPerPixel;
 constexpr std::array<Rect, kSurfacePartCount> kPartRects{{
@@ -135,7 +135,7 @@ void WebGameWindow::CreateSurface() {
         shown.device = shown.ratio > 0 ? PartDeviceRect(kPartRects[static_cast<std::size_t>(part)], shown.ratio)
                                        : DeviceRect{0, 0, 0, 0};
         if (part == static_cast<std::int32_t>(SurfacePart::Well) && shown.ratio > 0) {
-            // The walls are round(r) device pixels wide and end where their design pixel ends,
+            // The walls are round(r) device pixels wide and end where their layout pixel ends,
             // so at some ratios they begin a device pixel before the part's rounded edge.
             for (const WallLine& line : kWallLines) {
                 const DeviceRect wall = WallDeviceRect(line, shown.ratio);

@@ -53,8 +53,8 @@ WATCH = """
   CanvasRenderingContext2D.prototype.fillRect = function (x, y, w, h) {
     // The well's own canvas in the phone layout is a window onto the whole surface at its ratio,
     // from the device pixel where the part starts: its fills are counted as the surface's.
-    const part = this.canvas.id === 'surface' ? Kelmora.parts[0] : this.canvas.id === 'wellPart' ? Kelmora.parts[1] : null;
-    if (part) seen.fills.push([performance.now(), this.fillStyle, x + part.origin[0], y + part.origin[1], w, h]);
+    const origin = this.canvas.id === 'surface' ? [0, 0] : this.canvas.id === 'wellPart' ? Kelmora.parts[1].origin : null;
+    if (origin) seen.fills.push([performance.now(), this.fillStyle, x + origin[0], y + origin[1], w, h]);
     return fillRect.call(this, x, y, w, h);
   };
   // Each with when the page got it: the event's time is when the browser did.

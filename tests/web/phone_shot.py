@@ -90,26 +90,31 @@ def phone_state(page):
 
 
 def phone_shot(page, state=None):
-    """One screenshot of the room, cut into the parts."""
+    """One screenshot of the room, cut into the parts: one capture, so that the well, the preview
+    and the score row are read at the same moment (a gravity row and its points together)."""
     state = state or phone_state(page)
 
-    def cut(index):
+    def grab():
+        before = time.monotonic()
+        data = page.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True)["data"]
+        return decode_png(base64.b64decode(data)), (before + time.monotonic()) / 2
+
+    def cut(index, picture):
+        (width, _, rgb), when = picture
         part = state["parts"][index]
         left, top, _, _ = part["rect"]
         w, h = part["backing"]
-        before = time.monotonic()
-        data = page.cdp("Page.captureScreenshot", format="png", optimizeForSpeed=True, clip={
-            "x": left, "y": top, "width": w / page.ratio, "height": h / page.ratio, "scale": 1})["data"]
-        when = (before + time.monotonic()) / 2
-        width, height, rgb = decode_png(base64.b64decode(data))
-        return PartShot(width, height, rgb, when, part["ratio"], part["origin"])
+        x0, y0 = round(left * page.ratio), round(top * page.ratio)
+        rows = [rgb[((y0 + y) * width + x0) * 3:((y0 + y) * width + x0 + w) * 3] for y in range(h)]
+        return PartShot(w, h, b"".join(rows), when, part["ratio"], part["origin"])
     if not state["start"]:
-        return PhoneShot(cut(1), cut(2), cut(3), state["labels"], state["start"])
-    # Start stands over the well while it shows: the well is read as if it were not there, as the
-    # tests read a window's well beside it (a frame is drawn without it, then with it again).
-    page.script("document.getElementById('cmdStart').style.opacity = '0'")
-    try:
-        well = cut(1)
-    finally:
-        page.script("document.getElementById('cmdStart').style.opacity = ''")
-    return PhoneShot(well, cut(2), cut(3), state["labels"], state["start"])
+        picture = grab()
+    else:
+        # Start stands over the well while it shows: the well is read as if it were not there, as
+        # the tests read a window's well beside it (a frame is drawn without it, then with it again).
+        page.script("document.getElementById('cmdStart').style.opacity = '0'")
+        try:
+            picture = grab()
+        finally:
+            page.script("document.getElementById('cmdStart').style.opacity = ''")
+    return PhoneShot(cut(1, picture), cut(2, picture), cut(3, picture), state["labels"], state["start"])

@@ -108,7 +108,6 @@ std::string PageActionsScript() {
                 buttons += (buttons.empty() ? "" : ", ") + std::to_string(StandardButton(button));
         script += "  {code: " + std::to_string(action.letter) + ", name: " + Quoted(action.touchName) +
                   ", mark: " + Quoted(action.touchMark) + ", touchGroup: " + std::to_string(action.touchGroup) +
-                  ", touchRepeats: " + (action.touchRepeats ? "true" : "false") +
                   ", held: " + Quoted(HeldName(action.padHeld)) + ", buttons: [" + buttons +
                   "], stick: " + StandardStick(action.padStick) + "},\n";
     }

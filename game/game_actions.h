@@ -51,9 +51,9 @@ struct GameAction {
     // The touch key's mark, in a box of 24 units: filled paths, and stroked ones after a '|'.
     std::string_view touchMark;
     std::uint8_t touchGroup;  // the thumb whose group of three holds the touch key: 0 left, 1 right
-    // A held touch key repeats. Choice: a turn and the pause act once a press, as no finger held
-    // on them means to turn or pause again; the drop repeats, which holds it down as a held K does.
-    bool touchRepeats;
+    // What holding it does, on a gamepad and on a touch key alike. Choice: a turn and the pause act
+    // once a press, as no finger or thumb held on them means to turn or pause again; the drop
+    // holds, as a held K does.
     HeldAction padHeld;
     std::array<PadButton, 2> padButtons;  // PadButton::None where there is no second one
     PadStick padStick;
@@ -71,7 +71,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "move left",
      "M15 5L7 12L15 19Z",
      0,
-     true,
      HeldAction::Repeats,
      {PadButton::DpadLeft, PadButton::None},
      PadStick::Left,
@@ -83,7 +82,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "move right",
      "M9 5L17 12L9 19Z",
      0,
-     true,
      HeldAction::Repeats,
      {PadButton::DpadRight, PadButton::None},
      PadStick::Right,
@@ -95,7 +93,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "drop",
      "M5 9L12 17L19 9Z",
      0,
-     true,
      HeldAction::Holds,
      {PadButton::DpadDown, PadButton::None},
      PadStick::Down,
@@ -108,7 +105,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "turn",
      "M15.5 13L19 8L22.5 13Z|M12 5A7 7 0 1 0 19 12",
      1,
-     false,
      HeldAction::Once,
      {PadButton::FaceBottom, PadButton::FaceLeft},
      PadStick::None,
@@ -120,7 +116,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "turn the other way",
      "M1.5 13L5 8L8.5 13Z|M12 5A7 7 0 1 1 5 12",
      1,
-     false,
      HeldAction::Once,
      {PadButton::FaceRight, PadButton::FaceTop},
      PadStick::None,
@@ -132,7 +127,6 @@ inline constexpr std::array<GameAction, 6> kGameActions{{
      "pause",
      "M7 6h3.5v12H7zM13.5 6H17v12h-3.5z",
      1,
-     false,
      HeldAction::Once,
      {PadButton::Start, PadButton::None},
      PadStick::None,

@@ -21,7 +21,7 @@ var TouchKeys = {
   // cost the first frame a fifth on a phone.
   GROUPS: [0, 1].map(function (group) {
     return Kelmora.actions.list.filter(function (a) { return a.touchGroup === group; }).map(function (a) {
-      return [String.fromCharCode(a.code), a.name, a.mark, a.touchRepeats];
+      return [String.fromCharCode(a.code), a.name, a.mark, a.held !== 'once'];
     });
   }),
   // The pause key while the game is paused: it resumes.

@@ -264,6 +264,52 @@ TEST(TickScheduler, TheOneSecondWaitMovesNowOn) {
     EXPECT_EQ(t.clock.sleptUntilMs.back(), 3130);
 }
 
+// An input handled late (a browser delivers a touch some milliseconds after it took it) has its
+// handler run at the press's time, so the drop it starts falls from the press: the next wake fires
+// every row due since. The game's "now" never runs backwards or ahead of the clock.
+TEST(TickScheduler, AnInputsHandlerRunsAtThePresssTime) {
+    struct Case {
+        const char* name;
+        double tickAtMs;  // a tick of b given before the input is handled; 0 for none
+        double pressMs, handledMs;
+        double nowMs;  // the handler's "now"
+        std::vector<Ticks::Tick> wakeAt20;
+    };
+    const Case cases[] = {
+        {"a press taken 8 ms before its handler", 0, 12, 20, 12,
+         {{'a', 13}, {'a', 14}, {'a', 15}, {'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
+        {"a tick given after the press", 15, 12, 20, 15, {{'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
+        {"a press dated after the clock", 0, 25, 19, 19, {{'a', 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ticks t;
+        if (c.tickAtMs > 0) {
+            t.onB = [&t] { t.b.SetEnabled(false); };
+            t.b.SetInterval(static_cast<std::int32_t>(c.tickAtMs));
+            t.b.SetEnabled(true);
+            t.WakeAt(c.tickAtMs);
+            t.ticks.clear();
+        }
+        t.onA = [&t] {
+            t.a.SetEnabled(false);
+            t.a.SetEnabled(t.ticks.size() < 100);  // a slip must not hang the test
+        };
+        t.a.SetInterval(1);
+        t.clock.nowMs = c.handledMs;
+        std::optional<double> inHandler;
+        t.scheduler.HandleInput(At(c.pressMs), [&] {
+            inHandler = Ms(t.scheduler.Now());
+            t.a.SetEnabled(true);
+        });
+        EXPECT_EQ(inHandler, c.nowMs);
+        EXPECT_EQ(t.clock.alarms.back(), c.nowMs + 1) << "the alarm rings for the first row";
+        EXPECT_EQ(Ms(t.scheduler.Now()), c.handledMs) << "after the handler, the clock";
+        t.WakeAt(20);
+        EXPECT_EQ(t.ticks, c.wakeAt20) << Describe(t.ticks);
+    }
+}
+
 // A tick of the other timer, due before a sleep in one handler ended, comes in the same wake with
 // "now" at the sleep's end: the game's "now" never runs backwards. Its next tick falls due one
 // interval after its due time, or one interval after the sleep's end if the sleep passed that

@@ -106,6 +106,14 @@ void TickScheduler::Fire(ScheduledTimer& timer) {
     m_tickNow = outer;
 }
 
+void TickScheduler::HandleInput(Instant at, const std::function<void()>& handler) {
+    const Instant now = std::clamp(at, m_given, std::max(m_given, m_clock.Now()));
+    m_given = now;
+    const std::optional<Instant> outer = std::exchange(m_tickNow, now);
+    handler();
+    m_tickNow = outer;
+}
+
 void TickScheduler::Sleep(std::chrono::nanoseconds span) {
     const Instant until = Now() + span;
     // The sleep handles no events, so nothing may wake the window meanwhile.

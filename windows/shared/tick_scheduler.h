@@ -89,6 +89,11 @@ public:
     Instant Now() const;
     // Fires the ticks that have fallen due by the clock's reading at the call.
     void Wake(Fires fires);
+    // Runs an input's handler with "now" at the input's own time, `at`: when the window took the
+    // press, which may be well before its handler runs. Never earlier than a time a tick or a
+    // sleep gave, nor later than the clock. A timer the handler starts counts from the press, and
+    // the next wake fires the ticks due since (docs/decisions.md, 12).
+    void HandleInput(Instant at, const std::function<void()>& handler);
     // Sleeps until `span` after Now(), and "now" moves on by the span: a tick's handler that
     // waits a second must not make the next interval a second shorter.
     void Sleep(std::chrono::nanoseconds span);

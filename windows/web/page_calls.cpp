@@ -63,6 +63,9 @@ EM_JS(std::int32_t, kelmora_input_take, (), {
 EM_JS(std::int32_t, kelmora_input_key, (), {
     return Kelmora.takenKey();
 });
+EM_JS(double, kelmora_input_time, (), {
+    return Kelmora.takenTime();
+});
 EM_JS(void, kelmora_input_hold, (std::int32_t held), {
     Kelmora.holdInput(held);
 });

@@ -51,10 +51,12 @@ void kelmora_score_create(std::int32_t left, std::int32_t top, std::int32_t widt
 void kelmora_score_text(const char* text, std::int32_t length);
 
 // The input the page has queued: how much; the oldest's kind (a PageInput), taken from the queue;
-// the key code of the input taken last.
+// the key code of the input taken last, and when the browser took it (its event's time, on
+// performance.now()).
 std::int32_t kelmora_input_count();
 std::int32_t kelmora_input_take();
 std::int32_t kelmora_input_key();
+double kelmora_input_time();
 // While held, input is only queued: the C++ side sleeps and must not be called.
 void kelmora_input_hold(std::int32_t held);
 

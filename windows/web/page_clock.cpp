@@ -18,9 +18,10 @@ std::int32_t MillisecondsUntil(Instant until, Instant now) {
 }
 }  // namespace
 
-Instant PageClock::Now() const {
-    return Instant{
-        std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double, std::milli>(emscripten_get_now()))};
+Instant PageClock::Now() const { return FromPageMs(emscripten_get_now()); }
+
+Instant PageClock::FromPageMs(double ms) {
+    return Instant{std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double, std::milli>(ms))};
 }
 
 void PageClock::SleepUntil(Instant until) {

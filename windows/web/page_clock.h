@@ -17,6 +17,8 @@ public:
     explicit PageClock(std::function<void()> newSurface) : m_newSurface(std::move(newSurface)) {}
 
     Instant Now() const override;
+    // A time on performance.now()'s scale, in milliseconds, as the clock's.
+    static Instant FromPageMs(double ms);
     // Yields to the browser (emscripten's Asyncify), so the page paints meanwhile and uses no
     // CPU; input that arrives is only queued until the sleep ends, but for a new surface (a zoom,
     // another screen), which is made at once and the sleep goes on.

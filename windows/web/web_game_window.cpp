@@ -241,7 +241,11 @@ void WebGameWindow::Deliver(std::int32_t count) {
             case PageInput::KeyDown: {
                 const std::int32_t code = kelmora_input_key();
                 m_heldKeys.Press(code);
-                m_form.Form_KeyDown(code);
+                // Choice: at the press's own time, so that a held drop falls from the finger's
+                // touch and not from its handler, which a browser may run 10 ms later
+                // (docs/decisions.md, 12).
+                m_scheduler.HandleInput(PageClock::FromPageMs(kelmora_input_time()),
+                                        [this, code] { m_form.Form_KeyDown(code); });
                 break;
             }
             case PageInput::KeyUp: {

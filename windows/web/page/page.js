@@ -13,8 +13,9 @@ var Kelmora = {
   labels: [],
   button: null,
   score: null,
-  input: [], // {kind, key}, oldest first
+  input: [], // {kind, key, at}, oldest first
   lastTakenKey: 0,
+  lastTakenTime: 0,
   get surface() { return Kelmora.parts[0] ? Kelmora.parts[0].context : null; }, // the whole surface's context
   wasm: null, // the .wasm as base64: the game's script sets it before emcc's loader runs
   live: false, // the game runs and may be called
@@ -487,13 +488,14 @@ var Kelmora = {
 
   // The player's input, queued for the game. Next: kelmora_deliver (windows/web/page_calls.cpp),
   // unless the game sleeps in a lock's second: then the input waits in the queue.
-  post: function (kind, key) {
+  // `at`: when the browser took the player's input (its event's timeStamp), else now.
+  post: function (kind, key, at) {
     // In the lock's second the game wakes for a new surface alone; the rest waits for the lock.
     if (kind === Kelmora.INPUT.NEW_SURFACE && Kelmora.newSurfaceInSleep) {
       Kelmora.newSurfaceInSleep();
       return;
     }
-    Kelmora.input.push({kind: kind, key: key});
+    Kelmora.input.push({kind: kind, key: key, at: at === undefined ? performance.now() : at});
     if (!Kelmora.live || Kelmora.held) return;
     Module._kelmora_deliver();
     // A key-down comes from an event of the player's (never from inside the game). Choice: a
@@ -518,11 +520,16 @@ var Kelmora = {
     const input = Kelmora.input.shift();
     if (input === undefined) return Kelmora.INPUT.NONE;
     Kelmora.lastTakenKey = input.key;
+    Kelmora.lastTakenTime = input.at;
     return input.kind;
   },
 
   takenKey: function () {
     return Kelmora.lastTakenKey;
+  },
+
+  takenTime: function () {
+    return Kelmora.lastTakenTime;
   },
 
   holdInput: function (held) {
@@ -637,7 +644,7 @@ window.addEventListener('keydown', function (e) {
   // Choice: with Ctrl, Alt or Meta a letter is the browser's shortcut, not the game's key.
   if (code === 0 || e.ctrlKey || e.altKey || e.metaKey) return;
   e.preventDefault();
-  Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
+  Kelmora.post(Kelmora.INPUT.KEY_DOWN, code, e.timeStamp);
 });
 window.addEventListener('keyup', function (e) {
   const code = Kelmora.letter(e);

@@ -137,7 +137,7 @@ var TouchKeys = {
       pointer = e.pointerId;
       key.setPointerCapture(e.pointerId);
       key.classList.add('down');
-      Kelmora.post(Kelmora.INPUT.KEY_DOWN, code);
+      Kelmora.post(Kelmora.INPUT.KEY_DOWN, code, e.timeStamp);
       if (!key.dataset.repeats) return;
       repeat = setTimeout(function () {
         repeat = setInterval(function () { Kelmora.post(Kelmora.INPUT.KEY_DOWN, code); }, TouchKeys.REPEAT_INTERVAL_MS);

@@ -276,7 +276,11 @@ TEST(TickScheduler, AnInputsHandlerRunsAtThePresssTime) {
         std::vector<Ticks::Tick> wakeAt20;
     };
     const Case cases[] = {
-        {"a press taken 8 ms before its handler", 0, 12, 20, 12,
+        {"a press taken 8 ms before its handler",
+         0,
+         12,
+         20,
+         12,
          {{'a', 13}, {'a', 14}, {'a', 15}, {'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
         {"a tick given after the press", 15, 12, 20, 15, {{'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
         {"a press dated after the clock", 0, 25, 19, 19, {{'a', 20}}},

@@ -272,18 +272,12 @@ TEST(TickScheduler, AnInputsHandlerRunsAtThePresssTime) {
         const char* name;
         double tickAtMs;  // a tick of b given before the input is handled; 0 for none
         double pressMs, handledMs;
-        double nowMs;  // the handler's "now"
-        std::vector<Ticks::Tick> wakeAt20;
+        double nowMs;  // the handler's "now": the wake at 20 fires a row each ms after it
     };
     const Case cases[] = {
-        {"a press taken 8 ms before its handler",
-         0,
-         12,
-         20,
-         12,
-         {{'a', 13}, {'a', 14}, {'a', 15}, {'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
-        {"a tick given after the press", 15, 12, 20, 15, {{'a', 16}, {'a', 17}, {'a', 18}, {'a', 19}, {'a', 20}}},
-        {"a press dated after the clock", 0, 25, 19, 19, {{'a', 20}}},
+        {"a press taken 8 ms before its handler", 0, 12, 20, 12},
+        {"a tick given after the press", 15, 12, 20, 15},
+        {"a press dated after the clock", 0, 25, 19, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +304,9 @@ TEST(TickScheduler, AnInputsHandlerRunsAtThePresssTime) {
         EXPECT_EQ(t.clock.alarms.back(), c.nowMs + 1) << "the alarm rings for the first row";
         EXPECT_EQ(Ms(t.scheduler.Now()), c.handledMs) << "after the handler, the clock";
         t.WakeAt(20);
-        EXPECT_EQ(t.ticks, c.wakeAt20) << Describe(t.ticks);
+        std::vector<Ticks::Tick> rows;
+        for (double at = c.nowMs + 1; at <= 20; ++at) rows.push_back({'a', at});
+        EXPECT_EQ(t.ticks, rows) << Describe(t.ticks);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "game/game_keys.h"
+#include "tests/support/virtual_pad.h"
 
 namespace kelmora::bench {
 namespace {
@@ -51,26 +52,6 @@ bool Activate(QtGame& game) {
     return game.window.isActiveWindow() && game.window.Gamepads().Available();
 }
 
-struct VirtualPad {
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Kelmora bench pad";
-        joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
-        id = SDL_JoystickInstanceID(joystick);
-    }
-    ~VirtualPad() {
-        SDL_JoystickClose(joystick);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-    SDL_Joystick* joystick = nullptr;
-    SDL_JoystickID id = -1;
-};
-
 // Wakeups a second and CPU of the process over 5 s of the event loop: with no pad, and with a
 // virtual one, before Start and while a piece falls at level 0.
 void GamepadWakeups(benchmark::State& state) {
@@ -78,9 +59,9 @@ void GamepadWakeups(benchmark::State& state) {
     const bool inGame = state.range(1) != 0;
     QtGame game;
     if (!Activate(game)) return state.SkipWithError("the window did not become active, or SDL did not start");
-    std::unique_ptr<VirtualPad> pad;
+    std::unique_ptr<test::VirtualPad> pad;
     if (withPad) {
-        pad = std::make_unique<VirtualPad>();
+        pad = std::make_unique<test::VirtualPad>("Kelmora bench pad");
         game.window.Gamepads().Read();  // as the device folder's change would
         if (game.window.Gamepads().PadCount() != 1) return state.SkipWithError("the pad did not attach");
     }
@@ -106,7 +87,8 @@ void InputToPixels(benchmark::State& state) {
     const bool byPad = state.range(0) != 0;
     QtGame game;
     if (!Activate(game)) return state.SkipWithError("the window did not become active, or SDL did not start");
-    VirtualPad pad;
+    test::VirtualPad pad("Kelmora bench pad");
+    if (!pad.Plugged()) return state.SkipWithError(SDL_GetError());
     game.window.Gamepads().Read();
     game.form.cmdStart_Click();
     RunLoop(400);  // past the spawn delay
@@ -127,8 +109,7 @@ void InputToPixels(benchmark::State& state) {
         paints.painted = false;
         const double start = MonotonicSeconds();
         if (byPad) {
-            SDL_JoystickSetVirtualButton(
-                pad.joystick, toLeft ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+            pad.Button(toLeft ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
         } else {
             QApplication::postEvent(&game.window,
                                     new QKeyEvent(QEvent::KeyPress, toLeft ? Qt::Key_J : Qt::Key_L, Qt::NoModifier,
@@ -149,8 +130,8 @@ void InputToPixels(benchmark::State& state) {
         times.push_back(took * 1000);
         if (!moved) return state.SkipWithError("the piece did not move");
         if (byPad) {
-            SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
-            SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+            pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+            pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
             game.window.Gamepads().Read();
         } else {
             QApplication::postEvent(&game.window,

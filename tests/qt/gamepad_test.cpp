@@ -19,6 +19,7 @@
 #include "tests/support/offscreen.h"
 #include "tests/support/put_piece.h"
 #include "tests/support/qt_game.h"
+#include "tests/support/virtual_pad.h"
 
 namespace kelmora {
 namespace {
@@ -51,38 +52,11 @@ void DeviceFolderChanges() {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-// One virtual pad of the standard layout: every button and axis of SDL's game controller.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Kelmora test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        m_joystick = SDL_JoystickOpen(index);
-        EXPECT_NE(m_joystick, nullptr) << SDL_GetError();
-        m_id = SDL_JoystickInstanceID(m_joystick);
-        DeviceFolderChanges();
+// A pad of the tests: the window's reader sees it come and go by the folder it watches.
+struct VirtualPad : test::VirtualPad {
+    VirtualPad() : test::VirtualPad("Kelmora test pad", DeviceFolderChanges) {
+        EXPECT_TRUE(Plugged()) << SDL_GetError();
     }
-    ~VirtualPad() { Unplug(); }
-    void Unplug() {
-        if (m_joystick == nullptr) return;
-        SDL_JoystickClose(m_joystick);
-        m_joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == m_id) SDL_JoystickDetachVirtual(i);
-        DeviceFolderChanges();
-    }
-    void Button(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(m_joystick, button, down); }
-    void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(m_joystick, axis, value); }
-
-private:
-    SDL_Joystick* m_joystick = nullptr;
-    SDL_JoystickID m_id = -1;
 };
 
 // A game started with the pad's Start and a T piece (kind 5) falling in the open, turned as spawned.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/lock_pass.h"
 #include "tests/support/put_piece.h"
 #include "tests/support/qt_game.h"
 
@@ -289,21 +290,12 @@ TEST(WindowSize, BackAtTheDesignSizeTheWindowIsWhatItWas) {
 // The size comes in the lock's pass over pending events, after the bands were drawn at scale 1;
 // the lock's second, on a clock that sleeps not at all, reads the surface then.
 TEST(WindowSize, ASizeInTheLocksPassKeepsTheGreyBands) {
-    struct SurfaceAtTheWait final : SystemClock {
-        void SleepUntil(Instant) override {
-            if (window != nullptr) surfaces.push_back(window->SurfaceImage());
-        }
-        QtGameWindow* window = nullptr;
-        std::vector<QImage> surfaces;
-    } clock;
+    test::SurfaceAtTheWait clock;
     Game game(clock);
     clock.window = &game.window;
     game.Start();
     frmOnePlayer& f = game.form;
-    for (std::int32_t x = 1; x <= 5; ++x) f.BoardAt(x, 1) = 2;
-    test::PutPiece(f, 7, {{{6, 1}, {7, 1}, {8, 1}, {9, 1}}});
-    f.BoardAt(9, 5) = 2;  // above the full row: still a cell in its second
-    f.DrawBoard();
+    test::BarOverAGap(f);
     QApplication::processEvents();
 
     QMetaObject::invokeMethod(

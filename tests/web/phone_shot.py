@@ -1,13 +1,14 @@
 """The page's phone layout as the tests read it: the well, the preview and the score row each on
 a canvas of its own at its own ratio, each a window onto the whole surface at that ratio. One
-screenshot of each, one after the other, and each is read as a shot of the
-whole window would be, at its own ratio, through its offset on the whole surface; the labels
-and Start are read from the page at the same moment (their text, shown or not), so the tests
-that read a window's shot read this one too."""
+screenshot of the page, cut into the parts, each read as a shot of the whole window would be,
+at its own ratio, through its offset on the whole surface; the labels and Start are read from
+the page at the same moment (their text, shown or not), so the tests that read a window's shot
+read this one too."""
 
 import base64
 import time
 
+from harness import CheckFailed
 from shot import Shot, decode_png
 
 # The parts, their canvases and where they start on the whole surface at their ratio; the labels'
@@ -89,10 +90,11 @@ def phone_state(page):
     return page.script(PHONE_SCRIPT)
 
 
-def phone_shot(page, state=None):
+def phone_shot(page):
     """One screenshot of the room, cut into the parts: one capture, so that the well, the preview
-    and the score row are read at the same moment (a gravity row and its points together)."""
-    state = state or phone_state(page)
+    and the score row are read at the same moment (a gravity row and its points together). The
+    layout is read before the capture and after it: a turn or a resize between the two moves the
+    parts, and the capture is taken again."""
 
     def grab():
         before = time.monotonic()
@@ -107,14 +109,22 @@ def phone_shot(page, state=None):
         x0, y0 = round(left * page.ratio), round(top * page.ratio)
         rows = [rgb[((y0 + y) * width + x0) * 3:((y0 + y) * width + x0 + w) * 3] for y in range(h)]
         return PartShot(w, h, b"".join(rows), when, part["ratio"], part["origin"])
-    if not state["start"]:
-        picture = grab()
-    else:
-        # Start stands over the well while it shows: the well is read as if it were not there, as
-        # the tests read a window's well beside it (a frame is drawn without it, then with it again).
-        page.script("document.getElementById('cmdStart').style.opacity = '0'")
-        try:
+
+    def layout(state):
+        return state["client"], state["parts"]
+
+    for _ in range(10):
+        state = phone_state(page)
+        if not state["start"]:
             picture = grab()
-        finally:
-            page.script("document.getElementById('cmdStart').style.opacity = ''")
-    return PhoneShot(cut(1, picture), cut(2, picture), cut(3, picture), state["labels"], state["start"])
+        else:
+            # Start stands over the well while it shows: the well is read as if it were not there, as
+            # the tests read a window's well beside it (a frame is drawn without it, then with it again).
+            page.script("document.getElementById('cmdStart').style.opacity = '0'")
+            try:
+                picture = grab()
+            finally:
+                page.script("document.getElementById('cmdStart').style.opacity = ''")
+        if layout(phone_state(page)) == layout(state):
+            return PhoneShot(cut(1, picture), cut(2, picture), cut(3, picture), state["labels"], state["start"])
+    raise CheckFailed("the phone layout moved during each of 10 captures")

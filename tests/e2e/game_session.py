@@ -13,7 +13,7 @@ import time
 
 from game_design import SPAWN, TURNED_I, TURNED_O, score_row_text, title
 from harness import CheckFailed, Watch, check, main, plain_environment, screenshot
-from pieces import falling_piece, offset_from, settled, show_changes
+from pieces import falling_piece, offset_from, show_changes
 from play import play_to_game_over
 from shot import Shot
 
@@ -186,20 +186,33 @@ def play_controls(s):
     lowest = min(y for _, y in falling_piece(shot, {})[1])
     s.wait_for(f"a score of {2 * fallen} after {fallen} rows of gravity",
                lambda sh: sh.score_row() == score_row_text(2 * fallen), 0.4, seen=show_score)
+    expected = 2 * fallen + 10 * (lowest - 1)
+    floor = {(x, y - (lowest - 1)): kind for x, y in falling_piece(shot, {})[1]}
+
+    def on_floor(sh):
+        """The piece on the floor; or, where a slow read missed the 330 ms before the next piece,
+        that one entered over it, in the same shot as the score of its rows by K so far (gravity
+        moves it only a second after it enters)."""
+        if (m := piece_offset(sh, {}, kind, SPAWN[kind])) and m[0] == 0 and lowest + m[1] - moved[1] == 1:
+            return "on the floor"
+        next_piece = falling_piece(sh, floor)
+        offset = next_piece and offset_from(next_piece[1], SPAWN[next_piece[0]])
+        return offset and sh.score_row() == score_row_text(expected - 10 * offset[1]) and "the next piece over it"
+
     s.key_down("k")
     pressed = time.monotonic()
     try:
-        shot, _ = s.wait_for("the piece on the floor while K is held", lambda sh: (
-            (m := piece_offset(sh, {}, kind, SPAWN[kind])) and m[0] == 0 and lowest + m[1] - moved[1] == 1), 0.5,
-            since=pressed, seen=show_changes({}))
+        shot, seen = s.wait_for("the piece on the floor while K is held", on_floor, 1.0, since=pressed,
+                                seen=show_changes({}))
     finally:
         s.key_up("k")
-    expected = 2 * fallen + 10 * (lowest - 1)
-    print(f"kind {kind}: {fallen} rows of gravity, {lowest - 1} by K in {shot.when - pressed:.3f} s, score {expected}")
-    s.wait_for(f"a score of {expected} ({fallen} rows of gravity, {lowest - 1} by K)",
-               lambda sh: sh.score_row() == score_row_text(expected), 1.0, seen=show_score)
+    print(f"kind {kind}: {fallen} rows of gravity, {lowest - 1} by K, {seen} {shot.when - pressed:.3f} s "
+          f"after K, score {expected}")
+    if seen == "on the floor":
+        s.wait_for(f"a score of {expected} ({fallen} rows of gravity, {lowest - 1} by K)",
+                   lambda sh: sh.score_row() == score_row_text(expected), 1.0, seen=show_score)
 
-    shot = play_to_game_over(s, settled(shot), 45.0)
+    shot = play_to_game_over(s, floor, 45.0)
     s.wait_for("the Start button after GAME OVER", lambda sh: sh.start_visible(), 1.0)
 
     # A new game starts afresh.

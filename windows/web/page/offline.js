@@ -14,6 +14,7 @@
       return u;
     },
   }).createScriptURL(WORKER) : WORKER;
+  const WAITING_TELL_DELAY_MS = 2000;
   // A new build's worker, once it holds its whole set, may take over: this page has all its files.
   const takeOver = function (worker) {
     if (!worker) return;
@@ -34,11 +35,14 @@
     document.head.appendChild(manifest);
     navigator.serviceWorker.register(url).then(function (registration) {
       takeOver(registration.installing);
-      // One that installed on an earlier visit and waits. Told while the browser still looks for
-      // a newer worker after this page's navigation, it never took over in Chromium (and the
-      // next reload hung until the old worker stopped): the page looks itself first.
+      // One that installed on an earlier visit and waits. Chromium gives up a take-over for
+      // good when a fetch of the old worker's comes meanwhile (the icon and the manifest, which
+      // it fetches once the page has loaded), or its look for a newer worker a second after
+      // the load: this one is told after both, once the page has looked itself.
       if (registration.waiting) {
-        registration.update().finally(function () { takeOver(registration.waiting); });
+        setTimeout(function () {
+          registration.update().finally(function () { takeOver(registration.waiting); });
+        }, WAITING_TELL_DELAY_MS);
       }
       registration.addEventListener('updatefound', function () { takeOver(registration.installing); });
     }, function () {

@@ -35,8 +35,8 @@
     document.head.appendChild(manifest);
     navigator.serviceWorker.register(url).then(function (registration) {
       takeOver(registration.installing);
-      // One that installed on an earlier visit and waits. Chromium gives up a take-over for
-      // good when a fetch of the old worker's comes meanwhile (the icon and the manifest, which
+      // One that installed on an earlier visit and waits. Chromium can leave a take-over undone
+      // when a fetch of the old worker's comes meanwhile (the icon and the manifest, which
       // it fetches once the page has loaded), or its look for a newer worker a second after
       // the load: this one is told after both, once the page has looked itself.
       if (registration.waiting) {

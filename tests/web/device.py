@@ -69,7 +69,9 @@ class Emulated:
         parts = self.parts()
         if parts["layout"] == "phone":
             self.last = phone_shot(self)
-            return self.last
+            if self.last is not None:
+                return self.last
+            parts = self.parts()  # the window layout since
         left, top, _, _ = parts["surface"]
         width, height = parts["backing"]
         clip = {"x": left, "y": top, "width": width / self.ratio, "height": height / self.ratio, "scale": 1}

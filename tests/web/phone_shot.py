@@ -23,7 +23,7 @@ for (const label of document.querySelectorAll('.label')) {
   labels[label.id] = getComputedStyle(label).visibility === 'visible' ? label.textContent : '';
 }
 const button = document.getElementById('cmdStart');
-return {client: rect(document.getElementById('client')), parts, labels,
+return {layout: Kelmora.layout, client: rect(document.getElementById('client')), parts, labels,
         start: !!button && !button.hidden && getComputedStyle(button).display !== 'none'};
 """
 
@@ -92,9 +92,10 @@ def phone_state(page):
 
 def phone_shot(page):
     """One screenshot of the room, cut into the parts: one capture, so that the well, the preview
-    and the score row are read at the same moment (a gravity row and its points together). The
-    layout is read before the capture and after it: a turn or a resize between the two moves the
-    parts, and the capture is taken again."""
+    and the score row are read at the same moment (a gravity row and its points together); None
+    where the page is in its window layout. The layout is read before the capture and after it:
+    a turn or a resize between the two moves the parts, or a part's canvas is being made anew,
+    and the capture is taken again."""
 
     def grab():
         before = time.monotonic()
@@ -113,8 +114,13 @@ def phone_shot(page):
     def layout(state):
         return state["client"], state["parts"]
 
-    for _ in range(10):
+    for _ in range(50):
         state = phone_state(page)
+        if state["layout"] != "phone":
+            return None
+        if any(state["parts"][i] is None for i in (1, 2, 3)):
+            time.sleep(0.01)
+            continue
         if not state["start"]:
             picture = grab()
         else:
@@ -127,4 +133,4 @@ def phone_shot(page):
                 page.script("document.getElementById('cmdStart').style.opacity = ''")
         if layout(phone_state(page)) == layout(state):
             return PhoneShot(cut(1, picture), cut(2, picture), cut(3, picture), state["labels"], state["start"])
-    raise CheckFailed("the phone layout moved during each of 10 captures")
+    raise CheckFailed("the phone layout moved, or a part of it had no canvas, at each of 50 captures")

@@ -85,7 +85,9 @@ def sets(page):
     """Every set the page's origin keeps, each file of it with the SHA-256 of its bytes (under
     "sets"), and WORKER_SCRIPT's answers. Read through the DevTools protocol's CacheStorage: the
     page's own caches.open() would make again, empty, a set that the worker deletes between
-    caches.keys() and it, and keep it there."""
+    caches.keys() and it, and keep it there. The protocol's reading of a set by its name can do
+    the same (a set of the build before, empty, stayed after the take-over), so an empty set
+    counts as none: the worker never leaves one, as it puts a set's files once all have come."""
     from selenium.common.exceptions import WebDriverException  # as browser.py: a missing selenium skips
 
     state = page.script_async(WORKER_SCRIPT)
@@ -107,7 +109,8 @@ def sets(page):
             if cache["cacheId"] in (other["cacheId"] for other in kept):
                 raise
             continue  # deleted while it was read
-        state["sets"][cache["cacheName"]] = files
+        if files:
+            state["sets"][cache["cacheName"]] = files
     return state
 
 

@@ -182,13 +182,13 @@ var Kelmora = {
     if (element !== Kelmora.button) return;
     // The browser's own size for a button's text, at full scale.
     style.fontSize = s === 1 ? '' : 13.3333 * s + 'px';
-    if (Kelmora.live) Kelmora.startTarget();
+    if (Kelmora.drawn) Kelmora.startTarget();
   },
 
   // Start is tapped as it is clicked: its target is at least 48 CSS pixels each way, around its
   // drawn face, and kept inside the client area, where a target beyond it would be cut off.
-  // Placed once the first picture is made: reading the button's border lays the page out, which
-  // then costs the first frame nothing more.
+  // Placed once the first picture is on the screen: reading the button's border lays the page
+  // out, which the first frame then does once, after the game has placed everything.
   startTarget: function () {
     const button = Kelmora.button, style = button.style;
     const left = parseFloat(style.left), top = parseFloat(style.top);
@@ -388,7 +388,7 @@ var Kelmora = {
       const well = Kelmora.parts[1];
       const wx = well.place[0] + wellW0 * place[1][2] / 2, wy = well.place[1] + wellH0 * place[1][2] / 2;
       Kelmora.placeAt(Kelmora.button, snap(wx - bw / 2), snap(wy - bh / 2), bw, bh, 13.3333 * sStart);
-      if (Kelmora.live) Kelmora.startTarget();
+      if (Kelmora.drawn) Kelmora.startTarget();
     }
     Kelmora.placeWell();
     return true;
@@ -597,8 +597,23 @@ var Kelmora = {
 
   ready: function () {
     Kelmora.live = true;
-    Kelmora.startTarget();
     document.documentElement.dataset.state = 'ready';
+    Kelmora.onceDrawn(Kelmora.startTarget);
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        Kelmora.drawn = true;
+        for (const work of Kelmora.afterFirstFrame.splice(0)) work();
+      });
+    });
+  },
+
+  // What the first picture does not need waits until it is on the screen: in the frame's own
+  // callback it would hold that frame back, and a timeout set there runs once it is drawn.
+  drawn: false, // the first picture is on the screen
+  afterFirstFrame: [],
+  onceDrawn: function (work) {
+    if (Kelmora.drawn) work();
+    else Kelmora.afterFirstFrame.push(work);
   },
 
   fail: function () {
@@ -655,7 +670,9 @@ Kelmora.wakeChannel.port1.onmessage = function (e) { Kelmora.poll(e.data); };
 document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);
 Kelmora.watchRatio();
 window.addEventListener('resize', Kelmora.fit);
-Kelmora.fit();
+// The first fit on the viewport as the page read it in its head (index.html.in says why).
+Kelmora.view = window.kelmoraView || null;
+Kelmora.fit(true);
 
 // The game's script, kelmora.js, did not arrive: a missing file, a blocked request, no server.
 window.addEventListener('error', function (e) {

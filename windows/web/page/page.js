@@ -117,7 +117,9 @@ var Kelmora = {
     canvas.style.height = height / window.devicePixelRatio + 'px';
     Kelmora.placeCanvas(part);
     p.context = canvas.getContext('2d', {alpha: false});
-    Kelmora.fill(part, 0, 0, width, height, colour);
+    // An opaque canvas's new backing store is black already: a fill of black would only cost the
+    // first frame its every pixel (the phone's well alone has 1.5 million).
+    if (colour !== 0) Kelmora.fill(part, 0, 0, width, height, colour);
   },
 
   placeCanvas: function (part) {

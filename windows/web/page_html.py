@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the page, index.html, from its template with the page's own scripts inside it: page.js,
 the table of actions, the touch keys' and the gamepads' scripts, in that order, as one inline
-script, and the SHA-256 of each inline script of the page in its policy, so that it runs those
-and no other.
+script (their comments left in the sources), and the SHA-256 of each inline script of the page
+in its policy, so that it runs those and no other.
 Choice: inside the page, these run as it is parsed, while the game's script is still on its way,
 rather than after a fetch of their own that the game's script would wait behind (docs/web.md,
 "Its files").
@@ -21,15 +21,31 @@ SCRIPT_MARK = "{page script}"
 HASH_MARK = "{inline script hashes}"
 
 
+def code_lines(name, text):
+    """The script's lines without their indentation, and without the lines that are comments
+    alone: the browser scans and compiles every byte of an inline script on the page's own
+    thread, before the game's first frame, and the comments are two fifths of them. Safe where
+    no line continues a string or a template onto the next, which this checks."""
+    lines = []
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("//"):
+            continue
+        if "`" in line or line.endswith("\\"):
+            sys.exit(f"{name}:{number}: a template or a string that may go on to the next line")
+        lines.append(line)
+    return lines
+
+
 def main():
     if len(sys.argv) < 4:
         sys.exit(f"usage: {sys.argv[0]} TEMPLATE OUT.html SCRIPT.js...")
     template, out, scripts = sys.argv[1], sys.argv[2], sys.argv[3:]
-    parts = []
+    lines = []
     for name in scripts:
         with open(name, encoding="utf-8") as part:
-            parts.append(part.read().rstrip("\n") + "\n")
-    script = "\n" + "".join(parts)
+            lines += code_lines(name, part.read())
+    script = "\n" + "\n".join(lines) + "\n"
     # The parser would end the script at the first "</script" of its text.
     if "</script" in script.lower():
         sys.exit(f"{sys.argv[0]}: a script holds '</script', which would end it inside the page")

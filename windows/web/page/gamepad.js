@@ -2,7 +2,7 @@
 // of the table (Kelmora.actions, made from game/game_actions.h) reaches the game as its letter's
 // key-down and key-up through the page's one input queue (Kelmora.post), as the keyboard's and
 // the touch keys' do. Any number of pads act as one: an action is held while any pad holds it.
-// It travels in the game's script after the touch keys (windows/web/CMakeLists.txt).
+// It travels inside the page after the touch keys (windows/web/CMakeLists.txt).
 //
 // Choice: the pads are read once a frame, and only while one is connected and the page shows
 // and has the keyboard: with no pad the page does no work for them at all. A held move repeats

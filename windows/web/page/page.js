@@ -2,8 +2,9 @@
 // window tells it to and queues the player's input for it, and decides nothing of the game.
 // Every call the game makes into the page is one method of `Kelmora` below, reached through a
 // one-line forward in windows/web/page_calls.cpp.
-// It runs before the game's script (kelmora.js: the touch keys, then emcc's loader with the .wasm
-// inside), so that it is there to say so when that script cannot be loaded.
+// It runs inside the page (windows/web/page_html.py), the touch keys' and the gamepads' scripts
+// after it, before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
+// is there to say so when that script cannot be loaded.
 
 var Kelmora = {
   // The kinds of input, as PageInput in windows/web/page_calls.h.
@@ -45,9 +46,9 @@ var Kelmora = {
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
   view: null, // the viewport's width and height in CSS pixels, as fit last measured them
-  touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
+  touchKeys: null, // touch_keys.js, after this script inside the page: the keys beside the window
   // The touch keys' size and spacing in CSS pixels, here so that the page leaves their band free
-  // from its first paint, before their script has come (touch_keys.js).
+  // from its first fit, before their script has run (touch_keys.js).
   TOUCH_KEY: {SIZE: 56, GAP: 8},
   coarse: matchMedia('(any-pointer: coarse)').matches,
   running: false, // the game's state as it last told the page: a game runs; it is paused

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the page, index.html, from its template with the page's own scripts inside it: page.js,
-the table of actions, the touch keys' and the gamepads' scripts, in that order, as one inline
-script (their comments left in the sources), and the SHA-256 of each inline script of the page
-in its policy, so that it runs those and no other.
-Choice: inside the page, these run as it is parsed, while the game's script is still on its way,
-rather than after a fetch of their own that the game's script would wait behind (docs/web.md,
-"Its files").
+"""Writes the page, index.html, from its template with its style and its own scripts inside it:
+the style sheet as the page's one inline style, page.js, the table of actions, the touch keys'
+and the gamepads' scripts, in that order, as one inline script (their comments left in the
+sources), and the SHA-256 of each inline script and style of the page in its policy, so that it
+applies and runs those and no other.
+Choice: inside the page, the scripts run as it is parsed, while the game's script is still on
+its way, rather than after a fetch of their own that the game's script would wait behind, and
+they need not wait for a style sheet to arrive either (docs/web.md, "Its files").
 
-  page_html.py TEMPLATE OUT.html SCRIPT.js...
+  page_html.py TEMPLATE OUT.html STYLE.css SCRIPT.js...
 
-The template holds the marks {page script} (where the script goes) and {inline script hashes}
-(the policy's sources for its inline scripts)."""
+The template holds the marks {page style} and {page script} (where they go), {inline style
+hashes} and {inline script hashes} (the policy's sources for them)."""
 
 import base64
 import hashlib
@@ -19,6 +20,15 @@ import sys
 
 SCRIPT_MARK = "{page script}"
 HASH_MARK = "{inline script hashes}"
+STYLE_MARK = "{page style}"
+STYLE_HASH_MARK = "{inline style hashes}"
+
+
+def hashes(texts):
+    """The policy's sources for these inline elements: each text's SHA-256, as the browser hashes
+    it (the element's text, as UTF-8)."""
+    return " ".join("'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+                    + "'" for text in texts)
 
 
 def code_lines(name, text):
@@ -38,9 +48,13 @@ def code_lines(name, text):
 
 
 def main():
-    if len(sys.argv) < 4:
-        sys.exit(f"usage: {sys.argv[0]} TEMPLATE OUT.html SCRIPT.js...")
-    template, out, scripts = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if len(sys.argv) < 5:
+        sys.exit(f"usage: {sys.argv[0]} TEMPLATE OUT.html STYLE.css SCRIPT.js...")
+    template, out, style_sheet, scripts = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    with open(style_sheet, encoding="utf-8") as file:
+        style = "\n" + file.read()
+    if "</style" in style.lower():
+        sys.exit(f"{sys.argv[0]}: the style holds '</style', which would end it inside the page")
     lines = []
     for name in scripts:
         with open(name, encoding="utf-8") as part:
@@ -51,14 +65,12 @@ def main():
         sys.exit(f"{sys.argv[0]}: a script holds '</script', which would end it inside the page")
     with open(template, encoding="utf-8") as file:
         page = file.read()
-    if page.count(SCRIPT_MARK) != 1 or page.count(HASH_MARK) != 1:
-        sys.exit(f"{sys.argv[0]}: {template} must hold {SCRIPT_MARK} and {HASH_MARK} once each")
-    page = page.replace(SCRIPT_MARK, script)
-    # Each as the browser hashes it: the element's text, as UTF-8.
-    inline = re.findall(r"<script>(.*?)</script>", page, re.S)
-    hashes = " ".join("'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
-                      + "'" for text in inline)
-    page = page.replace(HASH_MARK, hashes)
+    marks = (SCRIPT_MARK, HASH_MARK, STYLE_MARK, STYLE_HASH_MARK)
+    if any(page.count(mark) != 1 for mark in marks):
+        sys.exit(f"{sys.argv[0]}: {template} must hold each of {', '.join(marks)} once")
+    page = page.replace(SCRIPT_MARK, script).replace(STYLE_MARK, style)
+    page = page.replace(HASH_MARK, hashes(re.findall(r"<script>(.*?)</script>", page, re.S)))
+    page = page.replace(STYLE_HASH_MARK, hashes(re.findall(r"<style>(.*?)</style>", page, re.S)))
     with open(out, "w", encoding="utf-8") as file:
         file.write(page)
 

@@ -3,6 +3,8 @@
 controls where the layout puts them, and the idle well, walls and score row on a screenshot.
 It loaded only its own files, under a policy that allows its own origin and nothing else."""
 
+import base64
+import hashlib
 import time
 
 import page_layout
@@ -11,14 +13,22 @@ from browser import run
 
 SOURCES_SCRIPT = """
 const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
-return [location.origin, performance.getEntriesByType('resource').map((r) => r.name), policy && policy.content];
+const inline = [...document.scripts].filter((s) => !s.src).map((s) => s.text);
+const styles = [...document.querySelectorAll('style')].map((s) => s.textContent);
+return [location.origin, performance.getEntriesByType('resource').map((r) => r.name), policy && policy.content, inline,
+        styles];
 """
+
+
+def script_hash(text):
+    """The policy's source that allows this inline script or style and no other."""
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
 
 
 def test(page):
     page.open()
     page_layout.check_layout(page)
-    origin, loaded, policy = page.script(SOURCES_SCRIPT)
+    origin, loaded, policy, inline, styles = page.script(SOURCES_SCRIPT)
     foreign = [url for url in loaded if not url.startswith(origin + "/")]
     page.check(not foreign, f"the page loaded from elsewhere: {foreign}")
     page.check(any(url.endswith("/kelmora.js") for url in loaded), f"no kelmora.js among {loaded}")
@@ -26,9 +36,15 @@ def test(page):
     # Trusted Types name no source: one policy of the page's own, and script sinks only through it.
     trusted = directives.pop("trusted-types", None), directives.pop("require-trusted-types-for", None)
     sources = {word for words in directives.values() for word in words}
+    # The page's own inline scripts and style, each by its hash: never 'unsafe-inline'.
+    hashes = {script_hash(text) for text in inline}
+    style_hashes = {script_hash(text) for text in styles}
     page.check(policy and directives.get("default-src") == ["'self'"]
-               and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"},
-               f"the page's policy is {policy!r}: its own origin and 'wasm-unsafe-eval' at most")
+               and sources <= {"'self'", "'none'", "'wasm-unsafe-eval'"} | hashes | style_hashes
+               and hashes <= set(directives.get("script-src", []))
+               and style_hashes <= set(directives.get("style-src", [])),
+               f"the page's policy is {policy!r}: its own origin, 'wasm-unsafe-eval' and its inline scripts' and "
+               f"style's hashes at most, each of {sorted(hashes)} in script-src, {sorted(style_hashes)} in style-src")
     page.check(trusted == (["kelmora"], ["'script'"]),
                f"the page's policy is {policy!r}: not Trusted Types required, with the page's one policy")
     referrer = page.script("const m = document.querySelector('meta[name=referrer]'); return m && m.content")

@@ -53,7 +53,7 @@ navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => don
 # A page that never tells a worker anything, as one closed before it had loaded.
 UNTOLD_SCRIPT = "ServiceWorker.prototype.postMessage = function () {};"
 
-# The mark of a later build's style, on the page's root element.
+# The mark of a later build, on the page's root element: its game script sets it.
 MARK_SCRIPT = "return getComputedStyle(document.documentElement).getPropertyValue('--build').trim()"
 
 
@@ -71,10 +71,11 @@ def build_set(folder):
 
 
 def later_build(page, folder, mark):
-    """A copy of the site with its style marked, its worker made again by the build's own step."""
+    """A copy of the site with its game script marked, its worker made again by the build's own
+    step."""
     shutil.copytree(page.site, folder)
-    with open(os.path.join(folder, "kelmora.css"), "a", encoding="utf-8") as style:
-        style.write(f"html {{ --build: {mark}; }}\n")
+    with open(os.path.join(folder, "kelmora.js"), "a", encoding="utf-8") as script:
+        script.write(f"\ndocument.documentElement.style.setProperty('--build', '{mark}');\n")
     with open(os.path.join(folder, WORKER), encoding="utf-8") as worker:
         names = list(json.loads(re.search(r"const FILES = (\{.*?\});", worker.read(), re.S)[1]))
     subprocess.run([sys.executable, os.path.join(WEB, "offline_set.py"), folder,
@@ -198,7 +199,7 @@ def test(page):
         page.server.replaced[WORKER] = worker.read()
     page.open()
     page.harness.until("the second build's worker fetching its files", lambda: re.search(
-        r"GET /service-worker\.js .*GET /kelmora\.css ", " ".join(page.server.log)), 10)
+        r"GET /service-worker\.js .*GET /kelmora\.js ", " ".join(page.server.log)), 10)
     wait_for_set(page, first, "the second build's worker beside the first build's files")
     plays(page, "the second build's worker beside the first build's files")
     page.server.close()
@@ -231,14 +232,14 @@ def test(page):
 
 
 def replaced(page, old, new, marks, what):
-    """Within two reloads the page shows the new build (its style's mark the second of
+    """Within two reloads the page shows the new build (its mark the second of
     `marks`), whose set replaces the old one; no reload shows a page of one build with a file
     of the other."""
     mark = marks[1]
     for reload in (1, 2):
         page.open()
         shown = page.script(MARK_SCRIPT)
-        page.check(shown in marks, f"{what}, reload {reload}: the style's mark is {shown!r}")
+        page.check(shown in marks, f"{what}, reload {reload}: the build's mark is {shown!r}")
         # Never a set with files of both builds, nor a part of one.
         kept = sets(page)["sets"]
         whole = all(kept.get(name, files) == files for name, files in (old, new))

@@ -153,7 +153,7 @@ def check_no_delay(page):
     try:
         for _ in range(2):
             connection = http.client.HTTPConnection("127.0.0.1", server.server_address[1], timeout=5)
-            get(connection, "/page.js", "gzip")
+            get(connection, "/offline.js", "gzip")
             connection.close()
     finally:
         server.shutdown()

@@ -2,7 +2,7 @@
 // of the table (Kelmora.actions, made from game/game_actions.h) reaches the game as its letter's
 // key-down and key-up through the page's one input queue (Kelmora.post), as the keyboard's and
 // the touch keys' do. Any number of pads act as one: an action is held while any pad holds it.
-// It travels in the game's script after the touch keys (windows/web/CMakeLists.txt).
+// It travels inside the page after the touch keys (windows/web/CMakeLists.txt).
 //
 // Choice: the pads are read once a frame, and only while one is connected and the page shows
 // and has the keyboard: with no pad the page does no work for them at all. A held move repeats
@@ -75,6 +75,22 @@ var Gamepads = {
       Gamepads.frame = requestAnimationFrame(Gamepads.read);
   },
 
+  connect: function () {
+    ++Gamepads.connected;
+    // The press that made the browser tell of the pad is its first input: read it at once.
+    Gamepads.next();
+  },
+
+  disconnect: function () {
+    Gamepads.connected = Math.max(0, Gamepads.connected - 1);
+    // What the pad that left held is let go at the next read; with no pad left there is none.
+    if (Gamepads.connected === 0) {
+      Gamepads.releaseAll();
+      Gamepads.held = [];
+      Gamepads.fresh = false;
+    }
+  },
+
   // docs/decisions.md, 10: what the pads held when the page lost the keyboard, was hidden or lost
   // its last pad is let go; still held when the page comes back, it acts once pressed again.
   releaseAll: function () {
@@ -90,19 +106,12 @@ var Gamepads = {
 };
 
 Kelmora.gamepads = Gamepads;
-window.addEventListener('gamepadconnected', function () {
-  ++Gamepads.connected;
-  // The press that made the browser tell of the pad is its first input: read it at once.
-  Gamepads.next();
-});
-window.addEventListener('gamepaddisconnected', function () {
-  Gamepads.connected = Math.max(0, Gamepads.connected - 1);
-  // What the pad that left held is let go at the next read; with no pad left there is none.
-  if (Gamepads.connected === 0) {
-    Gamepads.releaseAll();
-    Gamepads.held = [];
-    Gamepads.fresh = false;
-  }
+// Listened for once the first picture is on the screen: the first listener for a pad's coming or
+// going makes the browser start its gamepad service, and waits for its answer (milliseconds on a
+// busy machine). A pad makes itself known with a press, which a player makes later than that.
+Kelmora.onceDrawn(function () {
+  window.addEventListener('gamepadconnected', Gamepads.connect);
+  window.addEventListener('gamepaddisconnected', Gamepads.disconnect);
 });
 window.addEventListener('blur', Gamepads.releaseAll);
 window.addEventListener('focus', Gamepads.next);

@@ -2,8 +2,9 @@
 // window tells it to and queues the player's input for it, and decides nothing of the game.
 // Every call the game makes into the page is one method of `Kelmora` below, reached through a
 // one-line forward in windows/web/page_calls.cpp.
-// It runs before the game's script (kelmora.js: the touch keys, then emcc's loader with the .wasm
-// inside), so that it is there to say so when that script cannot be loaded.
+// It runs inside the page (windows/web/page_html.py), the touch keys' and the gamepads' scripts
+// after it, before the game's script (kelmora.js: emcc's loader with the .wasm inside), so that it
+// is there to say so when that script cannot be loaded.
 
 var Kelmora = {
   // The kinds of input, as PageInput in windows/web/page_calls.h.
@@ -46,9 +47,9 @@ var Kelmora = {
   surfacePending: false, // a new surface is asked for and not yet made
   placed: [], // [element, left, top, width, height] in layout pixels, to place again at a new scale
   view: null, // the viewport's width and height in CSS pixels, as fit last measured them
-  touchKeys: null, // touch_keys.js, at the head of the game's script: the keys beside the window
+  touchKeys: null, // touch_keys.js, after this script inside the page: the keys beside the window
   // The touch keys' size and spacing in CSS pixels, here so that the page leaves their band free
-  // from its first paint, before their script has come (touch_keys.js).
+  // from its first fit, before their script has run (touch_keys.js).
   TOUCH_KEY: {SIZE: 56, GAP: 8},
   coarse: matchMedia('(any-pointer: coarse)').matches,
   running: false, // the game's state as it last told the page: a game runs; it is paused
@@ -118,7 +119,9 @@ var Kelmora = {
     canvas.style.height = height / window.devicePixelRatio + 'px';
     Kelmora.placeCanvas(part);
     p.context = canvas.getContext('2d', {alpha: false});
-    Kelmora.fill(part, 0, 0, width, height, colour);
+    // An opaque canvas's new backing store is black already: a fill of black would only cost the
+    // first frame its every pixel (the phone's well alone has 1.5 million).
+    if (colour !== 0) Kelmora.fill(part, 0, 0, width, height, colour);
   },
 
   placeCanvas: function (part) {
@@ -183,13 +186,13 @@ var Kelmora = {
     if (element !== Kelmora.button) return;
     // The browser's own size for a button's text, at full scale.
     style.fontSize = s === 1 ? '' : 13.3333 * s + 'px';
-    if (Kelmora.live) Kelmora.startTarget();
+    if (Kelmora.drawn) Kelmora.startTarget();
   },
 
   // Start is tapped as it is clicked: its target is at least 48 CSS pixels each way, around its
   // drawn face, and kept inside the client area, where a target beyond it would be cut off.
-  // Placed once the first picture is made: reading the button's border lays the page out, which
-  // then costs the first frame nothing more.
+  // Placed once the first picture is on the screen: reading the button's border lays the page
+  // out, which the first frame then does once, after the game has placed everything.
   startTarget: function () {
     const button = Kelmora.button, style = button.style;
     const left = parseFloat(style.left), top = parseFloat(style.top);
@@ -389,7 +392,7 @@ var Kelmora = {
       const well = Kelmora.parts[1];
       const wx = well.place[0] + wellW0 * place[1][2] / 2, wy = well.place[1] + wellH0 * place[1][2] / 2;
       Kelmora.placeAt(Kelmora.button, snap(wx - bw / 2), snap(wy - bh / 2), bw, bh, 13.3333 * sStart);
-      if (Kelmora.live) Kelmora.startTarget();
+      if (Kelmora.drawn) Kelmora.startTarget();
     }
     Kelmora.placeWell();
     return true;
@@ -604,8 +607,23 @@ var Kelmora = {
 
   ready: function () {
     Kelmora.live = true;
-    Kelmora.startTarget();
     document.documentElement.dataset.state = 'ready';
+    Kelmora.onceDrawn(Kelmora.startTarget);
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        Kelmora.drawn = true;
+        for (const work of Kelmora.afterFirstFrame.splice(0)) work();
+      });
+    });
+  },
+
+  // What the first picture does not need waits until it is on the screen: in the frame's own
+  // callback it would hold that frame back, and a timeout set there runs once it is drawn.
+  drawn: false, // the first picture is on the screen
+  afterFirstFrame: [],
+  onceDrawn: function (work) {
+    if (Kelmora.drawn) work();
+    else Kelmora.afterFirstFrame.push(work);
   },
 
   fail: function () {
@@ -662,7 +680,9 @@ Kelmora.wakeChannel.port1.onmessage = function (e) { Kelmora.poll(e.data); };
 document.getElementById('surface').addEventListener('contextrestored', Kelmora.newSurface);
 Kelmora.watchRatio();
 window.addEventListener('resize', Kelmora.fit);
-Kelmora.fit();
+// The first fit on the viewport as the page read it in its head (index.html.in says why).
+Kelmora.view = window.kelmoraView || null;
+Kelmora.fit(true);
 
 // The game's script, kelmora.js, did not arrive: a missing file, a blocked request, no server.
 window.addEventListener('error', function (e) {

@@ -3,8 +3,8 @@
 // input queue (Kelmora.post), as the keyboard does. Pointer events, so that a finger, a pen and a
 // mouse on a key behave alike; each key follows the one pointer that went down on it, so
 // several fingers at once work.
-// It travels at the head of the game's script, kelmora.js (windows/web/embed_wasm.py), so it runs
-// after page.js and before the game starts.
+// It travels inside the page after page.js (windows/web/page_html.py), so it runs before the
+// game's script.
 
 var TouchKeys = {
   SIZE: Kelmora.TOUCH_KEY.SIZE, // CSS pixels square: more than the 48 a finger needs

@@ -113,9 +113,8 @@ WebGameWindow::WebGameWindow()
         m_digits[order].Attach(m_controls.DigitAt(kScoreRowLeftToRight[order]), static_cast<std::int32_t>(order));
     const Rect row = ScoreRowBounds();
     kelmora_score_create(ToPixels(row.left), ToPixels(row.top), ToPixels(row.width), ToPixels(row.height));
-    CreateSurface();
     m_form.Form_Load();
-    m_form.Form_Paint();
+    PaintNewSurface();
     PaintDigits();
     ShowGameState();
     kelmora_ready();
@@ -155,6 +154,22 @@ void WebGameWindow::CreateSurface() {
     for (WebDigit& digit : m_digits) digit.Resize(digitsPart, digits.ratio, digits.device);
 }
 
+void WebGameWindow::PaintNewSurface() {
+    m_paintingNew = true;
+    m_newPaint.clear();
+    CreateSurface();
+    m_form.Form_Paint();
+    m_paintingNew = false;
+}
+
+bool WebGameWindow::MeetsNewPaint(std::int32_t part, const DeviceRect& rect) const {
+    return std::any_of(m_newPaint.begin(), m_newPaint.end(), [&](const auto& painted) {
+        const DeviceRect& r = painted.second;
+        return painted.first == part && r.left < rect.right && rect.left < r.right && r.top < rect.bottom &&
+               rect.top < r.bottom;
+    });
+}
+
 template <typename ToRect>
 void WebGameWindow::FillParts(ToRect toRect, ColourWord colour) {
     for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
@@ -166,6 +181,11 @@ void WebGameWindow::FillParts(ToRect toRect, ColourWord colour) {
         const std::int32_t top = std::max(shown.device.top, rect.top);
         const std::int32_t bottom = std::min(shown.device.bottom, rect.bottom);
         if (left >= right || top >= bottom) continue;
+        if (m_paintingNew) {
+            const bool back = ResolvedColour(colour) == ResolvedColour(m_backColor);
+            if (back && !MeetsNewPaint(part, {left, top, right, bottom})) continue;
+            if (!back) m_newPaint.push_back({part, {left, top, right, bottom}});
+        }
         kelmora_surface_fill(part, left - shown.device.left, top - shown.device.top, right - left, bottom - top,
                              ResolvedColour(colour));
     }
@@ -185,6 +205,7 @@ void WebGameWindow::Fill(float x1, float y1, float x2, float y2, ColourWord colo
 
 void WebGameWindow::SetBackColor(ColourWord colour) {
     m_backColor = colour;
+    m_newPaint.clear();  // every part is that colour now, but for the walls drawn below
     for (std::int32_t part = 0; part < kSurfacePartCount; ++part) {
         const ShownPart& shown = m_parts[static_cast<std::size_t>(part)];
         if (shown.ratio > 0)
@@ -259,10 +280,7 @@ void WebGameWindow::Deliver(std::int32_t count) {
                 ReleaseHeldKeys();
                 PauseHiddenGame();
                 break;
-            case PageInput::NewSurface:
-                CreateSurface();
-                m_form.Form_Paint();
-                break;
+            case PageInput::NewSurface: PaintNewSurface(); break;
         }
     }
 }

@@ -106,6 +106,11 @@ public:
 
 private:
     void CreateSurface();
+    // A new surface, and the form's Paint on it. Choice: meanwhile a fill of the back colour
+    // that meets nothing this paint drew in another colour is left out: a new canvas is the back
+    // colour already, and the empty well alone is 234 such fills before the first frame.
+    void PaintNewSurface();
+    bool MeetsNewPaint(std::int32_t part, const DeviceRect& rect) const;
     void DrawWalls();
     // A fill of device pixels of the whole surface at each shown part's ratio, clipped to it.
     template <typename ToRect>
@@ -121,13 +126,15 @@ private:
     // Choice: a new surface asked for in the lock's second is made at once, so that the grey rows
     // show on it, sharp, and the second sleeps on (docs/decisions.md, 1).
     PageClock m_pageClock{[this] {
-        CreateSurface();
-        m_form.Form_Paint();
+        PaintNewSurface();
         PaintDigits();
     }};
     TickScheduler m_scheduler{m_pageClock, &m_pageClock};
     std::array<ShownPart, kSurfacePartCount> m_parts;
     ColourWord m_backColor = kWindowBackColor;
+    // While PaintNewSurface paints: what it drew in another colour than the back one (part, rect).
+    bool m_paintingNew = false;
+    std::vector<std::pair<std::int32_t, DeviceRect>> m_newPaint;
     HeldKeys m_heldKeys;
     std::vector<std::uint32_t> m_digitPixels;
     std::string m_scoreText;         // as the page last named the score row

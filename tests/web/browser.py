@@ -200,6 +200,13 @@ class Browser(Watch):
         the screen it lands on."""
         window = self.cdp("Browser.getWindowForTarget")["windowId"]
         self.cdp("Browser.setWindowBounds", windowId=window, bounds={"left": left, "top": top})
+        # The page takes the new screen's ratio a moment later, later still on a loaded machine:
+        # a viewport sized before that would be sized for the old screen.
+        landed = [ratio for x, y, width, height, ratio in self.screens or ()
+                  if x <= left < x + width and y <= top < y + height]
+        if landed:
+            self.harness.until(f"devicePixelRatio {landed[0]} on the screen the window moved to",
+                               lambda: self.script("return devicePixelRatio") == landed[0], 10, poll=0.01)
         self._size_viewport()
         self.ratio = self.script("return devicePixelRatio")
 
@@ -207,15 +214,23 @@ class Browser(Watch):
         """Makes the viewport the wanted size: the headless window has a frame of its own. On
         a screen of a fractional ratio the frame can leave only sizes a pixel off: then the
         viewport is a pixel larger, and `self.inner` says what it is."""
+        read = lambda: self.script("return [innerWidth, innerHeight]")
+        fractional = self.script("return devicePixelRatio % 1 !== 0")
+        inner = read()
         for attempt in range(6):
-            inner = self.script("return [innerWidth, innerHeight]")
-            over = attempt >= 3
+            over = fractional and attempt >= 3
             if all(i == v or (over and v <= i <= v + 1) for i, v in zip(inner, self.viewport)):
                 self.inner = tuple(inner)
                 return
             wanted = [v + 1 if over and i != v else v for i, v in zip(inner, self.viewport)]
             outer = self.driver.get_window_size()
             self.driver.set_window_size(outer["width"] + wanted[0] - inner[0], outer["height"] + wanted[1] - inner[1])
+            # The page sees its new size a moment after the window has it, later on a loaded
+            # machine; a size read before that would size the window again from the old one.
+            before, deadline = inner, time.monotonic() + 2
+            resized = self.driver.get_window_size() != outer
+            while (inner := read()) == before and resized and time.monotonic() < deadline:
+                time.sleep(0.01)
         raise CheckFailed(f"the viewport is {inner[0]}x{inner[1]}, not {self.viewport[0]}x{self.viewport[1]}")
 
     def close(self):

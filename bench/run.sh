@@ -259,15 +259,15 @@ web_offline_rows() {
 web_site="$build/web/site"
 web_bench=(env -u DISPLAY "$web_python" -B "$root/bench/web/page_bench.py" "$web_site")
 if [[ -x /usr/lib/chromium/chromium && -x /usr/bin/chromedriver ]] && "$web_python" -c 'import selenium' 2>/dev/null; then
-  note "web page: build, weight, first frame (60 rounds), soft drop, CPU, key to pixels, on a phone (about 150 s)"
+  note "web page: build, weight, first frame (300 rounds), soft drop, CPU, key to pixels, on a phone (about 220 s)"
   KELMORA_BUILD="$build" "$root/scripts/web.sh" --build-only >/dev/null
   web_kb() { local f total=0; for f in "$@"; do total=$((total + $(gzip -9 -c "$web_site/$f" | wc -c))); done; awk -v b="$total" 'BEGIN { print b / 1024 }'; }
   web_game_kb=$(web_kb kelmora.js)
-  "${web_bench[@]}" first-frame 60 >"$work/web.txt"
+  "${web_bench[@]}" first-frame 300 >"$work/web.txt"
   "${web_bench[@]}" soft-drop 24 >>"$work/web.txt"
   "${web_bench[@]}" soft-drop-cpu 3 >>"$work/web.txt"
   "${web_bench[@]}" key-to-pixels 40 >>"$work/web.txt"
-  "${web_bench[@]}" first-frame-phone 60 >>"$work/web.txt"
+  "${web_bench[@]}" first-frame-phone 300 >>"$work/web.txt"
   "${web_bench[@]}" soft-drop-touch 24 >>"$work/web.txt"
   web() { awk -v key="$1" '$1 == key { print $2 }' "$work/web.txt"; }
   web_offline_figures
